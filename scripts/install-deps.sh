@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing the show need.
+# The one list of packages: the Makefile, the README and CI all come through here.
+# Installs only what is missing, so it is cheap to run before every build.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  clang libclang-rt-14-dev          # fuzzing and sanitizer builds
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev                       # window, input, audio output, message boxes
+  libgtk-3-dev                      # the setup dialog
+  libmpg123-dev                     # MP3 decoding
+  libjpeg62-turbo-dev               # JPEG decoding (and encoding, for the content tools)
+  libmp3lame-dev                    # MP3 encoding of the soundtrack (content tools)
+  libpng-dev                        # screenshots, golden frames, capture
+  libfreetype-dev fonts-dejavu-core # lettering of the cards and banners
+  ffmpeg                            # video capture
+  xvfb xauth xdotool                # end-to-end tests with a real window
+  sox                               # test audio for the archive writer's measurements
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
