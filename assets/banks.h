@@ -1,0 +1,27 @@
+// The texture and mesh banks: every picture and mesh of the show, loaded once at start-up.
+#pragma once
+
+struct IDirect3DTexture8;
+struct ID3DXMesh;
+
+// TextureBank slots in loading order. The dmg and c runs are also addressed by position.
+enum TextureSlot : int {
+  TexSpeeder, TexTex3, TexTex2, TexTex4_1, TexTex4_2, TexTex5, Tex13, TexKeu, Tex01, Tex02,
+  TexCircle, TexPsource, TexCircleSecond,
+  TexDmg, TexDmg2, TexDmg3, TexDmg4, TexDmg5, TexDmg6,
+  TexCyborg, TexWhite, TexScan1, TexScan2,
+  TexC1, TexC2, TexC3, TexC4, TexC5,
+  TextureSlotCount  // 28
+};
+
+// MeshBank slots: the 16 loaded by LoadMeshBank in this order, then the loading screen's.
+enum MeshSlot : int {
+  MeshSpeeder, MeshTube, MeshTube2, Mesh01, MeshPlane, MeshPlane1x1, MeshPsource, MeshPallo,
+  MeshCyb, MeshA04, MeshGiga, Mesh031, Mesh032, MeshA01, Mesh021, Mesh022,
+  MeshPlane4x1,  // filled by the loading screen
+  MeshSlotCount
+};
+
+extern IDirect3DTexture8* TextureBank[TextureSlotCount];
+extern IDirect3DTexture8* LoadingTexture;  // the slot loading.jpg, filled by the loading screen
+extern ID3DXMesh* MeshBank[MeshSlotCount];

@@ -1,0 +1,4 @@
+// Not drawn yet: the timeline row runs, the scene draws nothing.
+#include "scenes/scenes.h"
+
+void BannersOverSpheresScene(std::int32_t) {}
