@@ -25,3 +25,11 @@ enum MeshSlot : int {
 extern IDirect3DTexture8* TextureBank[TextureSlotCount];
 extern IDirect3DTexture8* LoadingTexture;  // the slot loading.jpg, filled by the loading screen
 extern ID3DXMesh* MeshBank[MeshSlotCount];
+
+// Reads one JPEG entry of the archive "data" into a texture slot.
+bool LoadArchiveTexture(struct IDirect3DDevice8* device, const char* entryName,
+                        IDirect3DTexture8** slot);
+bool LoadTextureBank();  // the 28 textures in slot order; false at the first failure
+bool LoadMeshBank();     // the 16 meshes of 3d/ in slot order; false at the first failure
+void ReleaseTextureBank();
+void ReleaseMeshBank();
