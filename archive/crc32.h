@@ -1,0 +1,24 @@
+// CRC-32 of the archive format: the reflected IEEE 802.3 polynomial 0xEDB88320.
+// Depends on nothing. Callers start with 0xFFFFFFFF and complement the result.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace kv_archive_detail {
+constexpr std::array<std::uint32_t, 256> MakeCrc32Table() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint32_t x = i;
+    for (int bit = 0; bit < 8; ++bit) x = (x & 1u) ? (x >> 1) ^ 0xEDB88320u : x >> 1;
+    table[i] = x;
+  }
+  return table;
+}
+}  // namespace kv_archive_detail
+
+// Built at compile time, so it is ready before any read or key set-up runs.
+inline constexpr std::array<std::uint32_t, 256> Crc32Table = kv_archive_detail::MakeCrc32Table();
+
+// Advances the running value over `count` bytes; no inversion inside.
+std::uint32_t Crc32Update(std::uint32_t value, const void* bytes, std::uint32_t count);
