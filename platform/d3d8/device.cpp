@@ -1,0 +1,272 @@
+// IDirect3DDevice8: state keeping, clears, presentation and the drawing entry point.
+// Depends on device_impl.h, trace_recorder.h and platform/raster. Calls outside a scene
+// draw anyway (the show always brackets them, and being lenient costs nothing).
+#include <algorithm>
+#include <cmath>
+
+#include "platform/d3d8/device_impl.h"
+#include "platform/d3d8/trace_recorder.h"
+#include "platform/raster/pixel_formats.h"
+
+DeviceImpl::DeviceImpl(IDirect3D8* parent, const D3DPRESENT_PARAMETERS& p, D3DDEVTYPE type,
+                       HWND focusWindow)
+    : parent_(parent),
+      type_(type),
+      window_(p.hDeviceWindow ? p.hDeviceWindow : focusWindow),
+      windowed_(p.Windowed != FALSE),
+      state_(DefaultPipelineState(p.EnableAutoDepthStencil != FALSE,
+                                  static_cast<int>(p.BackBufferWidth),
+                                  static_cast<int>(p.BackBufferHeight))),
+      target_(MakeFramebuffer(static_cast<int>(p.BackBufferWidth),
+                              static_cast<int>(p.BackBufferHeight), p.BackBufferFormat,
+                              p.EnableAutoDepthStencil ? p.AutoDepthStencilFormat
+                                                       : D3DFMT_UNKNOWN)),
+      rasterizer_(MakeRasterizerFor(type)) {
+  parent_->AddRef();
+}
+
+DeviceImpl::~DeviceImpl() {
+  if (texture_) texture_->Release();
+  parent_->Release();
+}
+
+ULONG DeviceImpl::AddRef() { return ++refs_; }
+
+ULONG DeviceImpl::Release() {
+  const ULONG left = --refs_;
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT DeviceImpl::TestCooperativeLevel() { return D3D_OK; }
+
+void DeviceImpl::SetTrace(std::unique_ptr<TraceRecorder> trace) { trace_ = std::move(trace); }
+std::unique_ptr<TraceRecorder> DeviceImpl::TakeTrace() { return std::move(trace_); }
+
+HRESULT DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
+                          float z, DWORD stencil) {
+  if (trace_) trace_->Clear(flags, color, z, stencil);
+  if ((flags & D3DCLEAR_ZBUFFER) && target_.depth.empty()) return D3DERR_INVALIDCALL;
+  if ((flags & D3DCLEAR_STENCIL)) return D3DERR_INVALIDCALL;  // no stencil buffer is offered
+  if (count > 0 && !rects) return D3DERR_INVALIDCALL;
+  if (count == 0 && rects) return D3D_OK;  // an empty list clears nothing
+
+  const D3DVIEWPORT8& vp = state_.viewport;
+  const D3DRECT whole{static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y),
+                      static_cast<LONG>(vp.X + vp.Width), static_cast<LONG>(vp.Y + vp.Height)};
+  const std::uint32_t packed =
+      QuantizeColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
+                    (color & 0xFF) / 255.0f, TargetChannelBits(target_.colorFormat));
+  const float depth = (std::isnan(z) ? 0.0f : QuantizeDepth(z, DepthSteps(target_.depthFormat)));
+  const DWORD n = rects ? count : 1;
+  for (DWORD i = 0; i < n; ++i) {
+    const D3DRECT r = rects ? rects[i] : whole;
+    if (r.x1 > r.x2 || r.y1 > r.y2) continue;  // inverted rectangles are skipped
+    const LONG x1 = std::max(r.x1, whole.x1), x2 = std::min(r.x2, whole.x2);
+    const LONG y1 = std::max(r.y1, whole.y1), y2 = std::min(r.y2, whole.y2);
+    for (LONG y = y1; y < y2; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * target_.width;
+      if (flags & D3DCLEAR_TARGET)
+        std::fill(target_.color.begin() + row + x1, target_.color.begin() + row + x2, packed);
+      if (flags & D3DCLEAR_ZBUFFER)
+        std::fill(target_.depth.begin() + row + x1, target_.depth.begin() + row + x2, depth);
+    }
+  }
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::BeginScene() {
+  if (trace_) trace_->Plain("BeginScene");
+  if (inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = true;
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::EndScene() {
+  if (trace_) trace_->Plain("EndScene");
+  if (!inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = false;
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::Present(const RECT* src, const RECT* dst, HWND override, const void*) {
+  if (trace_) trace_->Present(src);
+  CallPresentHandler(override ? override : window_, target_.color.data(), target_.width,
+                     target_.height, src, dst, !windowed_);
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetViewport(const D3DVIEWPORT8* vp) {
+  if (!vp) return D3DERR_INVALIDCALL;
+  if (trace_) trace_->Viewport(*vp);
+  if (vp->Width == 0 || vp->Height == 0 || vp->X > static_cast<DWORD>(target_.width) ||
+      vp->Y > static_cast<DWORD>(target_.height) ||
+      vp->Width > static_cast<DWORD>(target_.width) - vp->X ||
+      vp->Height > static_cast<DWORD>(target_.height) - vp->Y || !(vp->MinZ >= 0.0f) ||
+      !(vp->MaxZ <= 1.0f) || !(vp->MinZ <= vp->MaxZ))
+    return D3DERR_INVALIDCALL;
+  state_.viewport = *vp;
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetViewport(D3DVIEWPORT8* vp) {
+  if (!vp) return D3DERR_INVALIDCALL;
+  *vp = state_.viewport;
+  return D3D_OK;
+}
+
+BOOL DeviceImpl::ShowCursor(BOOL) { return FALSE; }  // the window layer owns the pointer
+
+namespace {
+D3DMATRIX* TransformSlot(PipelineState& s, D3DTRANSFORMSTATETYPE t) {
+  switch (t) {
+    case D3DTS_WORLD: return &s.world;
+    case D3DTS_VIEW: return &s.view;
+    case D3DTS_PROJECTION: return &s.projection;
+    case D3DTS_TEXTURE0: return &s.texture0;
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+HRESULT DeviceImpl::SetTransform(D3DTRANSFORMSTATETYPE t, const D3DMATRIX* m) {
+  D3DMATRIX* slot = TransformSlot(state_, t);
+  if (!slot || !m) return D3DERR_INVALIDCALL;
+  if (trace_) trace_->Transform(t, *m);
+  *slot = *m;
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetTransform(D3DTRANSFORMSTATETYPE t, D3DMATRIX* m) {
+  D3DMATRIX* slot = TransformSlot(state_, t);
+  if (!slot || !m) return D3DERR_INVALIDCALL;
+  *m = *slot;
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetRenderState(D3DRENDERSTATETYPE s, DWORD value) {
+  if (s >= kRenderStateCount) return D3DERR_INVALIDCALL;
+  if (trace_) trace_->RenderState(s, value);
+  state_.renderStates[s] = value;
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetRenderState(D3DRENDERSTATETYPE s, DWORD* value) {
+  if (s >= kRenderStateCount || !value) return D3DERR_INVALIDCALL;
+  *value = state_.renderStates[s];
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE t, DWORD value) {
+  // Stages above 0 start disabled and stay so: only stage 0 is kept.
+  if (stage != 0 || t >= kStageStateCount) return D3DERR_INVALIDCALL;
+  if (trace_) trace_->StageState(t, value);
+  state_.stage0[t] = value;
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE t, DWORD* value) {
+  if (stage != 0 || t >= kStageStateCount || !value) return D3DERR_INVALIDCALL;
+  *value = state_.stage0[t];
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
+  if (stage != 0) return D3DERR_INVALIDCALL;
+  auto* t = static_cast<TextureImpl*>(texture);
+  if (trace_) trace_->Texture(t);
+  if (t) t->AddRef();
+  if (texture_) texture_->Release();
+  texture_ = t;
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetTexture(DWORD stage, IDirect3DTexture8** texture) {
+  if (stage != 0 || !texture) return D3DERR_INVALIDCALL;
+  *texture = texture_;
+  if (texture_) texture_->AddRef();
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetMaterial(const D3DMATERIAL8* m) {
+  if (!m) return D3DERR_INVALIDCALL;
+  if (trace_) trace_->Material(*m);
+  state_.material = *m;
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetMaterial(D3DMATERIAL8* m) {
+  if (!m) return D3DERR_INVALIDCALL;
+  *m = state_.material;
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetLight(DWORD index, const D3DLIGHT8* light) {
+  if (index >= kMaxLights || !light) return D3DERR_INVALIDCALL;
+  if (light->Type != D3DLIGHT_POINT && light->Type != D3DLIGHT_SPOT &&
+      light->Type != D3DLIGHT_DIRECTIONAL)
+    return D3DERR_INVALIDCALL;
+  if (trace_) trace_->Light(index, *light);
+  state_.lights[index] = *light;
+  lightDefined_[index] = true;
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetLight(DWORD index, D3DLIGHT8* light) {
+  if (index >= kMaxLights || !light || !lightDefined_[index]) return D3DERR_INVALIDCALL;
+  *light = state_.lights[index];
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::LightEnable(DWORD index, BOOL enable) {
+  if (index >= kMaxLights) return D3DERR_INVALIDCALL;
+  if (!lightDefined_[index]) {
+    // Enabling a light never set creates the default white directional light along +z.
+    D3DLIGHT8 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 0.0f};
+    light.Direction = D3DVECTOR{0.0f, 0.0f, 1.0f};
+    if (trace_) trace_->Light(index, light);
+    state_.lights[index] = light;
+    lightDefined_[index] = true;
+  }
+  if (trace_) trace_->LightEnable(index, enable != FALSE);
+  state_.lightEnabled[index] = enable != FALSE;
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetLightEnable(DWORD index, BOOL* enable) {
+  if (index >= kMaxLights || !enable || !lightDefined_[index]) return D3DERR_INVALIDCALL;
+  *enable = state_.lightEnabled[index] ? TRUE : FALSE;
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
+                                  D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture) {
+  if (!texture) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
+  if (width == 0 || height == 0 || width > 4096 || height > 4096 || !IsTextureFormat(format) ||
+      (usage & D3DUSAGE_DEPTHSTENCIL))
+    return D3DERR_INVALIDCALL;
+  *texture = new TextureImpl(width, height, levels, format, pool, usage);
+  return D3D_OK;
+}
+
+HRESULT DeviceImpl::DrawMeshTriangles(const D3DMeshVertex* vertices, UINT vertexCount,
+                                      const std::uint32_t* indices, UINT triangleCount,
+                                      const D3DTraceMeshSource* source, DWORD subset) {
+  if (trace_) trace_->Draw(source, subset);
+  if (triangleCount == 0) return D3D_OK;
+  if (!vertices || !indices) return D3DERR_INVALIDCALL;
+  state_.texture = texture_ ? &texture_->sampled() : nullptr;
+  rasterizer_->DrawTriangles(state_, vertices, vertexCount, indices, triangleCount, target_);
+  state_.texture = nullptr;
+  return D3D_OK;
+}
+
+bool D3DReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint32_t>& pixels) {
+  if (!device) return false;
+  const Framebuffer& fb = static_cast<DeviceImpl*>(device)->target();
+  pixels = fb.color;
+  return true;
+}

@@ -1,0 +1,52 @@
+// Process-wide settings of the platform layer: the present handler, the rasterizer choice
+// and the fast rasterizer's thread count. Depends on device_impl.h.
+#include <mutex>
+
+#include "platform/d3d8/device_impl.h"
+
+namespace {
+std::mutex gHookMutex;
+D3DPresentHandler gPresentHandler = nullptr;
+void* gPresentUser = nullptr;
+D3DRasterizerChoice gRasterizerChoice = D3DRasterizerChoice::ByDeviceType;
+int gRasterThreads = 0;
+}  // namespace
+
+void D3DSetPresentHandler(D3DPresentHandler handler, void* user) {
+  std::lock_guard lock(gHookMutex);
+  gPresentHandler = handler;
+  gPresentUser = user;
+}
+
+void CallPresentHandler(HWND window, const std::uint32_t* pixels, int width, int height,
+                        const RECT* src, const RECT* dst, bool fullScreen) {
+  D3DPresentHandler handler;
+  void* user;
+  {
+    std::lock_guard lock(gHookMutex);
+    handler = gPresentHandler;
+    user = gPresentUser;
+  }
+  if (handler) handler(window, pixels, width, height, src, dst, fullScreen, user);
+}
+
+void D3DForceRasterizer(D3DRasterizerChoice choice) {
+  std::lock_guard lock(gHookMutex);
+  gRasterizerChoice = choice;
+}
+
+void D3DSetRasterThreads(int threads) {
+  std::lock_guard lock(gHookMutex);
+  gRasterThreads = threads < 0 ? 0 : threads;
+}
+
+std::unique_ptr<Rasterizer> MakeRasterizerFor(D3DDEVTYPE type) {
+  D3DRasterizerChoice choice;
+  {
+    std::lock_guard lock(gHookMutex);
+    choice = gRasterizerChoice;
+  }
+  (void)type;
+  (void)choice;  // the fast rasterizer joins shortly
+  return MakeReferenceRasterizer();
+}
