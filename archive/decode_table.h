@@ -1,0 +1,43 @@
+// Internal: canonical Huffman decoding tables of the decompressor. A symbol is found by a
+// fixed comparison tree over the left-aligned code limits; a look-up on the first bits,
+// built from that same tree, answers most symbols at once with the tree's exact result.
+#pragma once
+
+#include <cstdint>
+
+#include "archive/bit_input.h"
+
+constexpr std::uint32_t MaxTableSymbols = 298;
+constexpr std::uint32_t QuickBits = 10;
+
+struct DecodeTable {
+  std::uint32_t symbolCount;
+  std::uint32_t limit[16];
+  std::uint32_t position[16];
+  std::uint32_t symbols[MaxTableSymbols];
+  // (code length << 9 | symbol) for every QuickBits-bit prefix that settles both; 0 when the
+  // prefix leaves the result open (longer codes), and the tree decides.
+  std::uint16_t quick[1u << QuickBits];
+};
+
+// Builds `table` from the code lengths of `count` symbols (only their low four bits count).
+void BuildDecodeTable(const std::uint8_t* lengths, DecodeTable& table, std::uint32_t count);
+
+// The comparison tree alone: code length and symbol for 16 peeked bits (lowest bit ignored).
+struct TreeResult {
+  std::uint32_t length;
+  std::uint32_t symbol;
+};
+TreeResult DecodeByTree(const DecodeTable& table, std::uint32_t bits16);
+
+inline std::uint32_t DecodeSymbol(BitInput& in, const DecodeTable& table) {
+  const std::uint32_t bits = in.Peek16();
+  const std::uint32_t quick = table.quick[bits >> (16 - QuickBits)];
+  if (quick != 0) {
+    in.Skip(quick >> 9);
+    return quick & 0x1FF;
+  }
+  const TreeResult r = DecodeByTree(table, bits);
+  in.Skip(r.length);
+  return r.symbol;
+}

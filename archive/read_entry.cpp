@@ -1,0 +1,179 @@
+// ReadArchiveEntry: walk to the wanted entry, decode it (and, in a solid archive, every entry
+// before it), check its CRC-32 and hand the buffer over.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "archive/archive_state.h"
+#include "archive/crc32.h"
+#include "archive/unpack.h"
+
+namespace {
+
+bool Fail(ArchiveError error) {
+  ArchiveReader.failure = error;
+  return false;
+}
+
+void CopyText(char* dest, std::size_t capacity, const char* text) {
+  std::size_t n = 0;
+  if (text)
+    while (n + 1 < capacity && text[n] != '\0') ++n;
+  std::memcpy(dest, text ? text : "", n);
+  std::memset(dest + n, 0, capacity - n);
+}
+
+bool IsDirectory(const FileHeader& h) { return (h.headFlags & FileFlagDirectoryMask) == FileFlagDirectoryMask; }
+
+// The most bytes an entry can produce from `packed` bytes: every decoding step takes at
+// least one bit and gives at most 260 bytes.
+std::uint64_t MostBytesFrom(std::uint64_t packed, bool stored) { return stored ? packed : packed * 8 * 260; }
+
+// A stored entry goes straight into the output; an enciphered one is read in whole cipher
+// blocks (its packed size is padded to them) and cut to its size.
+bool UnstoreEntry(std::uint32_t unpSize) {
+  ArchiveReaderState& r = ArchiveReader;
+  if (r.cipherVersion < 20) {
+    *r.written = PackedInput(r.output, unpSize);
+    return true;
+  }
+  const std::uint32_t padded =
+      std::min<std::uint64_t>((std::uint64_t(unpSize) + CipherBlockSize - 1) / CipherBlockSize * CipherBlockSize,
+                              r.packedLeft);
+  std::uint8_t* scratch = static_cast<std::uint8_t*>(std::malloc(std::max<std::uint32_t>(padded, 1)));
+  if (!scratch) return Fail(ArchiveError::OutOfMemory);
+  const std::uint32_t got = PackedInput(scratch, padded);
+  *r.written = std::min(got, unpSize);
+  std::memcpy(r.output, scratch, *r.written);
+  std::free(scratch);
+  return true;
+}
+
+// Decodes the current entry: into the output when it is the wanted one, otherwise only into
+// the window to carry the solid state on.
+bool ProcessEntry(bool& decodedBefore) {
+  ArchiveReaderState& r = ArchiveReader;
+  const FileHeader& h = r.fileHeader;
+  const bool directory = IsDirectory(h);
+  const bool stored = h.method == MethodStored;
+  if (!directory) {
+    if (h.unpVer < 13 || h.unpVer > 20) return Fail(ArchiveError::Unsupported);
+    if (h.unpSize >= MaxEntrySize || h.unpSize > MostBytesFrom(EntryDataAvailable(), stored))
+      return Fail(ArchiveError::TooLarge);
+  }
+  if (r.found) {
+    // At least one byte, so that an empty entry still hands over a buffer.
+    r.output = static_cast<std::uint8_t*>(std::malloc(directory ? 1 : std::max<std::uint32_t>(h.unpSize, 1)));
+    if (!r.output) return Fail(ArchiveError::OutOfMemory);
+    *r.written = 0;
+  }
+  // A directory has no data; a stored entry carries no state on, so it is read only when wanted.
+  if (directory || (stored && !r.found)) return true;
+
+  r.cipherVersion = 0;
+  if (r.password[0] != '\0' && (h.headFlags & FileFlagEnciphered)) {
+    r.cipherVersion = h.unpVer;
+    SetCipherKey(r.password, r.keyWords);
+  }
+  r.packedLeft = (h.headFlags & BlockFlagHasData) ? h.packSize : 0;
+  if (fseeko(r.archiveFile, static_cast<off_t>(EntryDataStart()), SEEK_SET) != 0)
+    return Fail(ArchiveError::CannotOpen);
+
+  if (stored) return UnstoreEntry(h.unpSize);
+  // The first entry decoded in a read has no state to continue from.
+  const bool solid = (h.headFlags & FileFlagSolid) && decodedBefore;
+  decodedBefore = true;
+  const UnpackOutput out{r.found ? r.output : nullptr, r.written, h.unpSize};
+  if (!Unpack(r.workMemory, h.unpSize, solid, out)) return Fail(ArchiveError::BadData);
+  return true;
+}
+
+bool CheckWantedEntry() {
+  ArchiveReaderState& r = ArchiveReader;
+  const FileHeader& h = r.fileHeader;
+  const std::uint32_t expected = IsDirectory(h) ? 0 : h.unpSize;
+  if (*r.written != expected) return Fail(ArchiveError::BadData);
+  if (~Crc32Update(0xFFFFFFFFu, r.output, *r.written) != h.fileCrc) return Fail(ArchiveError::BadCrc);
+  return true;
+}
+
+bool ExtractWanted(const char* archivePath) {
+  ArchiveReaderState& r = ArchiveReader;
+  r.found = false;
+  if (!OpenArchive(archivePath)) return false;
+  r.workMemory = static_cast<std::uint8_t*>(std::malloc(WorkMemorySize));
+  if (!r.workMemory) return Fail(ArchiveError::OutOfMemory);
+
+  const bool solidArchive = (r.mainHeader.headFlags & MainFlagSolid) != 0;
+  bool decodedBefore = false;
+  while (FindNextFileHeader() > 0) {
+    if (r.blockRecord.headType == BlockOldSubblock) return Fail(ArchiveError::OldSubblock);
+    r.found = NamesMatch(r.wantedName, r.entryName);
+    if (solidArchive || r.found) {
+      if (!ProcessEntry(decodedBefore)) return false;
+      if (r.found) return CheckWantedEntry();
+    }
+    if (fseeko(r.archiveFile, static_cast<off_t>(r.nextBlock), SEEK_SET) != 0)
+      return Fail(ArchiveError::CannotOpen);
+  }
+  return false;  // the walk has set why it ended
+}
+
+}  // namespace
+
+int ReadArchiveEntryWithKeys(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName,
+                             const char* archivePath, const char* password,
+                             const CipherKeyWords& keyWords) {
+  ArchiveReaderState& r = ArchiveReader;
+  r.failure = ArchiveError::None;
+  CopyText(r.wantedName, sizeof r.wantedName, entryName);
+  if (password) CopyText(r.password, sizeof r.password, password);
+  r.keyWords = keyWords;
+  r.output = nullptr;
+  r.written = outSize;
+  *outSize = 0;
+
+  const bool ok = archivePath && ExtractWanted(archivePath);
+
+  std::memset(r.password, 0, sizeof r.password);
+  std::memset(&ArchiveCipher, 0, sizeof ArchiveCipher);
+  CloseArchive();
+  std::free(r.workMemory);
+  r.workMemory = nullptr;
+  if (ok) {
+    r.failure = ArchiveError::None;
+    *outData = r.output;
+  } else {
+    if (r.failure == ArchiveError::None) r.failure = ArchiveError::CannotOpen;
+    std::free(r.output);
+    *outData = nullptr;
+    *outSize = 0;
+  }
+  r.output = nullptr;
+  r.written = nullptr;
+  return ok ? 1 : 0;
+}
+
+int ReadArchiveEntry(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName,
+                     const char* archivePath, const char* password) {
+  return ReadArchiveEntryWithKeys(outData, outSize, entryName, archivePath, password, ShowKeyWords);
+}
+
+ArchiveError ArchiveFailure() { return ArchiveReader.failure; }
+
+const char* ArchiveErrorText(ArchiveError error) {
+  switch (error) {
+    case ArchiveError::None: return "no error";
+    case ArchiveError::CannotOpen: return "cannot open or read the archive";
+    case ArchiveError::NotAnArchive: return "not an archive";
+    case ArchiveError::DamagedHeaders: return "damaged archive headers";
+    case ArchiveError::NotFound: return "entry not found";
+    case ArchiveError::OldSubblock: return "old-style subblock met before the entry";
+    case ArchiveError::Unsupported: return "unsupported unpack version";
+    case ArchiveError::TooLarge: return "entry size impossible for its packed data";
+    case ArchiveError::OutOfMemory: return "out of memory";
+    case ArchiveError::BadData: return "wrong password or damaged data";
+    case ArchiveError::BadCrc: return "wrong password or damaged data (CRC-32 mismatch)";
+  }
+  return "unknown error";
+}

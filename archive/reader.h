@@ -1,0 +1,41 @@
+// The show's reader of its asset archive: one named entry of a RAR 2.0 archive into memory.
+// Depends on the standard library only (crc32, cipher, decompressor of this folder).
+//
+// Not reentrant: one read runs at a time (the reader keeps process-wide state, and the
+// decompressor's tables survive from one entry to the next within a read).
+#pragma once
+
+#include <cstdint>
+
+#include "archive/cipher.h"
+
+// Reads the entry `entryName` (matched by NamesMatch) of the archive at `archivePath`,
+// deciphering with `password` (null: none) under the show's initial key words. On success
+// returns 1, `*outData` is a heap buffer of exactly `*outSize` bytes (at least one byte is
+// allocated, so it is never null), owned by the caller and released with std::free. On
+// failure returns 0 with `*outData` null and `*outSize` 0; ArchiveFailure() says why.
+int ReadArchiveEntry(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName,
+                     const char* archivePath, const char* password);
+
+// The same read with other initial key words, for archives exchanged with other programs.
+int ReadArchiveEntryWithKeys(std::uint8_t** outData, std::uint32_t* outSize,
+                             const char* entryName, const char* archivePath,
+                             const char* password, const CipherKeyWords& keyWords);
+
+enum class ArchiveError {
+  None,
+  CannotOpen,       // the file cannot be opened or read
+  NotAnArchive,     // neither marker at the start, or no main header after it
+  DamagedHeaders,   // header sizes that contradict each other or the file
+  NotFound,         // the scan ended without meeting the entry
+  OldSubblock,      // a block of type 0x77 ended the scan
+  Unsupported,      // unpack version outside 13..20
+  TooLarge,         // the entry claims more bytes than its packed data could ever give
+  OutOfMemory,
+  BadData,          // wrong password or damaged data: the bytes did not come out whole
+  BadCrc,           // wrong password or damaged data: the CRC-32 differs
+};
+
+// Why the last ReadArchiveEntry (or ListArchiveEntries) failed; None after a success.
+ArchiveError ArchiveFailure();
+const char* ArchiveErrorText(ArchiveError error);

@@ -1,0 +1,58 @@
+// Internal: the RAR 2.0 decompressor (LZ with a 1 MiB window, and the multimedia mode of up
+// to four predicted channels). Its state survives from one entry to the next within a read,
+// so that a solid entry continues where the previous one stopped.
+#pragma once
+
+#include <cstdint>
+
+#include "archive/audio_predictor.h"
+#include "archive/bit_input.h"
+#include "archive/decode_table.h"
+
+constexpr std::uint32_t WindowSize = 0x100000;
+constexpr std::uint32_t WindowMask = WindowSize - 1;
+constexpr std::uint32_t MainSymbols = 298;
+constexpr std::uint32_t DistanceSymbols = 48;
+constexpr std::uint32_t RepeatSymbols = 28;
+constexpr std::uint32_t CodeLengthSymbols = 19;
+constexpr std::uint32_t AudioSymbols = 257;
+constexpr std::uint32_t MaxChannels = 4;
+constexpr std::uint32_t LzTableSize = MainSymbols + DistanceSymbols + RepeatSymbols;
+constexpr std::uint32_t AllLengths = AudioSymbols * MaxChannels;
+
+struct UnpackState {
+  BitInput input;
+  DecodeTable mainTable, distanceTable, repeatTable, codeLengthTable;
+  DecodeTable audioTables[MaxChannels];
+  std::uint8_t previousLengths[AllLengths];
+  std::uint32_t oldDistances[4];
+  std::uint32_t oldDistanceIndex;
+  std::uint32_t lastDistance;
+  std::uint32_t lastLength;
+  bool audioMode;
+  std::uint32_t channelCount;
+  std::uint32_t currentChannel;
+  int channelDelta;
+  AudioChannel channels[MaxChannels];
+  std::uint32_t writePos;
+  std::uint32_t flushedPos;
+  std::int64_t bytesToProduce;
+};
+
+extern UnpackState Unpacker;
+
+// Where the produced bytes go: the wanted entry's buffer, or nowhere (data null) for an
+// entry that is only decoded to carry the solid state on.
+struct UnpackOutput {
+  std::uint8_t* data;
+  std::uint32_t* written;
+  std::uint32_t capacity;
+};
+
+// Decodes one entry of `unpSize` bytes from PackedInput into `window` (WindowSize bytes).
+// `solid` continues the state of the entry decoded before it in the same read. Returns false
+// when the packed data ran out or was malformed before the entry was whole.
+bool Unpack(std::uint8_t* window, std::uint32_t unpSize, bool solid, const UnpackOutput& out);
+
+// Reads a table header (new code lengths, mode and channel count). False on damaged data.
+bool ReadCodeTables();
