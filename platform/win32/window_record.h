@@ -1,0 +1,52 @@
+// What a window handle points at: a top-level SDL window or a dialog's control record.
+// Private to platform/win32.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32/resources.h"
+#include "platform/win32/wintypes.h"
+
+struct DialogControl {
+  const DialogItemTemplate* item = nullptr;
+  bool checked = false;
+  std::vector<std::string> entries;  // combo box list
+  int selection = -1;                // combo box current selection, -1 none
+};
+
+struct DialogRecord {
+  const DialogTemplate* templ = nullptr;
+  std::vector<DialogControl> controls;  // in template order
+  bool ended = false;
+  INT_PTR result = 0;
+  DialogControl* Find(int id);
+};
+
+struct HWND__ {
+  enum class Kind { Window, Dialog } kind = Kind::Window;
+  WNDPROC wndProc = nullptr;
+  DLGPROC dlgProc = nullptr;
+  SDL_Window* sdl = nullptr;
+  std::string title;
+  int width = 0, height = 0;         // client area
+  std::vector<std::uint32_t> picture;  // the client area as last presented (0x00RRGGBB)
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  std::unique_ptr<DialogRecord> dialog;
+};
+
+// Every live window and dialog record; handles not listed are refused.
+void RegisterWindowRecord(HWND window);
+bool IsWindowRecord(HWND window);
+// Brings up SDL's video subsystem once; false where no display can be opened.
+bool EnsureSdlVideo();
+// The window of an SDL window id, or null.
+HWND FindWindowOfSdlId(Uint32 id);
+// Shows the window's picture (aspect kept, black around it).
+void RedrawWindowPicture(HWND window);
+// Maps an SDL key to a virtual-key code; 0 when it has none.
+BYTE VirtualKeyOf(SDL_Keycode key);
