@@ -1,0 +1,54 @@
+#include "scenes/scene_transforms.h"
+
+#include "assets/loading_screen.h"
+#include "gfx/device.h"
+#include "platform/d3dx8/matrix_stack.h"
+
+void StackRotateX(float angle) {
+  D3DXMATRIX rotation;
+  D3DXMatrixRotationX(&rotation, angle);
+  MatrixStack->MultMatrix(&rotation);
+}
+
+void StackRotateY(float angle) {
+  D3DXMATRIX rotation;
+  D3DXMatrixRotationY(&rotation, angle);
+  MatrixStack->MultMatrix(&rotation);
+}
+
+void StackRotateZ(float angle) {
+  D3DXMATRIX rotation;
+  D3DXMatrixRotationZ(&rotation, angle);
+  MatrixStack->MultMatrix(&rotation);
+}
+
+D3DXVECTOR3 TurnedAboutY(const D3DXVECTOR3& point, float angle) {
+  D3DXMATRIX rotation;
+  D3DXMatrixRotationY(&rotation, angle);
+  D3DXVECTOR3 turned;
+  D3DXVec3TransformCoord(&turned, &point, &rotation);
+  return turned;
+}
+
+void SetWorldFromStack() { Device->SetTransform(D3DTS_WORLD, MatrixStack->GetTop()); }
+
+void SetLookAtView(const D3DXVECTOR3& eye, const D3DXVECTOR3& at) {
+  const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+  D3DXMATRIX view;
+  D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+  Device->SetTransform(D3DTS_VIEW, &view);
+}
+
+void SetPerspective(float fieldOfView, float farPlane) {
+  D3DXMATRIX projection;
+  D3DXMatrixPerspectiveFovLH(&projection, fieldOfView, 1.3333334f, 0.1f, farPlane);
+  Device->SetTransform(D3DTS_PROJECTION, &projection);
+}
+
+void SetTextureShift(float du, float dv) {
+  D3DXMATRIX shift;
+  D3DXMatrixIdentity(&shift);
+  shift._31 = du;
+  shift._32 = dv;
+  Device->SetTransform(D3DTS_TEXTURE0, &shift);
+}
