@@ -100,8 +100,6 @@ std::uint32_t FindNextFileHeader();
 std::uint64_t EntryDataStart();
 std::uint64_t EntryDataAvailable();
 
-bool NamesMatch(const char* a, const char* b);
-
 // Reads up to `count` packed bytes of the current entry, deciphering whole blocks when the
 // entry is enciphered. Returns the bytes delivered.
 std::uint32_t PackedInput(std::uint8_t* dest, std::uint32_t count);

@@ -22,6 +22,10 @@ int ReadArchiveEntryWithKeys(std::uint8_t** outData, std::uint32_t* outSize,
                              const char* entryName, const char* archivePath,
                              const char* password, const CipherKeyWords& keyWords);
 
+// True when two entry names are the same but for the case of ASCII letters, and with "\",
+// "/" and "_" taken as one character.
+bool NamesMatch(const char* a, const char* b);
+
 enum class ArchiveError {
   None,
   CannotOpen,       // the file cannot be opened or read

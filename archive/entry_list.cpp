@@ -1,0 +1,48 @@
+#include "archive/entry_list.h"
+
+#include "archive/archive_state.h"
+
+bool ListArchiveEntries(const char* archivePath, ArchiveListing& listing) {
+  ArchiveReaderState& r = ArchiveReader;
+  listing = {};
+  r.failure = ArchiveError::None;
+  if (!archivePath || !OpenArchive(archivePath)) return false;
+  listing.solidArchive = (r.mainHeader.headFlags & MainFlagSolid) != 0;
+  bool complete = false;
+  for (;;) {
+    if (FindNextFileHeader() == 0) {
+      complete = r.failure == ArchiveError::NotFound;
+      break;
+    }
+    if (r.blockRecord.headType == BlockOldSubblock) {
+      listing.stoppedAtOldSubblock = true;
+      complete = true;
+      break;
+    }
+    const FileHeader& h = r.fileHeader;
+    ArchiveEntryInfo info{};
+    info.name.assign(r.entryName, r.entryNameLength);
+    info.packSize = h.packSize;
+    info.unpSize = h.unpSize;
+    info.fileCrc = h.fileCrc;
+    info.fileTime = h.fileTime;
+    info.attributes = h.attributes;
+    info.headFlags = h.headFlags;
+    info.hostOs = h.hostOs;
+    info.unpVer = h.unpVer;
+    info.method = h.method;
+    info.directory = (h.headFlags & FileFlagDirectoryMask) == FileFlagDirectoryMask;
+    info.solid = (h.headFlags & FileFlagSolid) != 0;
+    info.enciphered = (h.headFlags & FileFlagEnciphered) != 0;
+    listing.entries.push_back(std::move(info));
+    if (fseeko(r.archiveFile, static_cast<off_t>(r.nextBlock), SEEK_SET) != 0) {
+      r.failure = ArchiveError::CannotOpen;
+      break;
+    }
+  }
+  CloseArchive();
+  if (complete) r.failure = ArchiveError::None;
+  return complete;
+}
+
+std::string DisplayName(const std::string& storedName) { return storedName.substr(0, storedName.find('\0')); }
