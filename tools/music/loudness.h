@@ -1,0 +1,31 @@
+// Loudness and peak measurement of the master: integrated loudness with K-weighting and
+// gating as broadcast loudness meters define it (LUFS), and true peak from a 4x oversampled
+// reconstruction (dBTP), which catches the peaks that fall between samples.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace kvmusic {
+
+// Integrated loudness of a stereo signal at `sampleRate`, in LUFS. Returns -inf (well,
+// -70 or below) for silence: nothing passes the absolute gate.
+double IntegratedLoudness(std::span<const float> left, std::span<const float> right, double sampleRate);
+
+// The 4x interpolation filter of the true-peak meter: 4 phases of kTruePeakTaps taps each.
+inline constexpr int kTruePeakTaps = 12;
+using TruePeakFilter = std::array<std::array<float, kTruePeakTaps>, 4>;
+const TruePeakFilter& TruePeakPhases();
+
+// The largest magnitude of the signal reconstructed at 4x around sample `index`: the sample
+// itself and the four points interpolated between it and the sample before.
+float TruePeakAround(std::span<const float> signal, std::int64_t index);
+
+// Maximum true peak of both channels, linear (1.0 = full scale).
+float TruePeak(std::span<const float> left, std::span<const float> right);
+
+double ToDecibels(double linear);
+double FromDecibels(double decibels);
+
+}  // namespace kvmusic

@@ -1,0 +1,103 @@
+// kelvarin-music: renders the show's soundtrack and writes it as MP3 and/or an overview PNG.
+//
+//   kelvarin-music --mp3 Kelvarin.mp3 [--overview overview.png] [--quiet]
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/music/form.h"
+#include "tools/music/mp3_encoder.h"
+#include "tools/music/overview.h"
+#include "tools/music/song.h"
+#include "tools/music/timing.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: kelvarin-music [--mp3 OUT.mp3] [--overview OUT.png] [--quiet]\n");
+  return 2;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  // Written beside the target and renamed, so a failed run never leaves half a file behind.
+  const std::string temp = path + ".part";
+  {
+    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+    if (!file) return false;
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file) return false;
+  }
+  return std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string mp3Path, overviewPath;
+  bool quiet = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--mp3") == 0 && i + 1 < argc) {
+      mp3Path = argv[++i];
+    } else if (std::strcmp(argv[i], "--overview") == 0 && i + 1 < argc) {
+      overviewPath = argv[++i];
+    } else if (std::strcmp(argv[i], "--quiet") == 0) {
+      quiet = true;
+    } else {
+      return Usage();
+    }
+  }
+  if (mp3Path.empty() && overviewPath.empty()) return Usage();
+
+  const auto renderStart = std::chrono::steady_clock::now();
+  const kvmusic::RenderedSong song = kvmusic::RenderSong();
+  const double renderSeconds = SecondsSince(renderStart);
+  const std::int64_t frames = static_cast<std::int64_t>(song.pcm.size() / 2);
+
+  double encodeSeconds = 0.0;
+  std::size_t mp3Bytes = 0;
+  if (!mp3Path.empty()) {
+    const auto encodeStart = std::chrono::steady_clock::now();
+    std::vector<std::uint8_t> mp3;
+    std::string error;
+    if (!kvmusic::EncodeMp3(song.pcm, kvmusic::Mp3Settings{}, &mp3, &error)) {
+      std::fprintf(stderr, "kelvarin-music: %s\n", error.c_str());
+      return 1;
+    }
+    encodeSeconds = SecondsSince(encodeStart);
+    mp3Bytes = mp3.size();
+    if (!WriteFile(mp3Path, mp3)) {
+      std::fprintf(stderr, "kelvarin-music: cannot write %s\n", mp3Path.c_str());
+      return 1;
+    }
+  }
+  if (!overviewPath.empty()) {
+    std::string error;
+    if (!kvmusic::WriteOverviewPng(song.pcm, overviewPath, &error)) {
+      std::fprintf(stderr, "kelvarin-music: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  if (!quiet) {
+    std::printf("length: %lld frames, %lld bytes, %.3f s (SongPos %lld; the show ends past %d)\n",
+                static_cast<long long>(frames), static_cast<long long>(frames * kvmusic::kBytesPerFrame),
+                kvmusic::FramesToSeconds(frames), static_cast<long long>(kvmusic::FramesToSongPos(frames)),
+                kvmusic::kShowEndUnit);
+    std::printf("tempo: %.2f BPM\n", kvmusic::kBeatsPerMinute);
+    std::printf("loudness: %.2f LUFS integrated, true peak %.2f dBTP, sample peak %.2f dBFS, deepest limiting %.2f dB\n",
+                song.report.integratedLufs, song.report.truePeakDbtp, song.report.samplePeakDbfs,
+                20.0 * std::log10(static_cast<double>(song.report.deepestLimiterGain)));
+    std::printf("time: render %.2f s", renderSeconds);
+    if (!mp3Path.empty()) std::printf(", encode %.2f s (%zu bytes of MP3)", encodeSeconds, mp3Bytes);
+    std::printf("\n");
+  }
+  return 0;
+}
