@@ -1,0 +1,4 @@
+#include "app/settings.h"
+
+DemoSettingsRecord DemoSettings;
+BYTE KeyState[256] = {};

@@ -1,0 +1,3 @@
+#include "audio/demo_clock.h"
+
+DemoClockRecord DemoClock{};
