@@ -138,14 +138,18 @@ void TraceRecorder::Transform(D3DTRANSFORMSTATETYPE t, const D3DMATRIX& m) {
 }
 
 void TraceRecorder::RenderState(D3DRENDERSTATETYPE s, DWORD value) {
-  Line("SetRenderState " + RenderStateName(s) +
-       (IsHexRenderState(s) ? Format(" 0x%08" PRIX32, value) : " " + std::to_string(value)));
+  std::string line = "SetRenderState ";
+  line += RenderStateName(s);
+  line += IsHexRenderState(s) ? Format(" 0x%08" PRIX32, value) : Format(" %" PRIu32, value);
+  Line(line);
 }
 
 void TraceRecorder::StageState(D3DTEXTURESTAGESTATETYPE t, DWORD value) {
   const bool hex = t == D3DTSS_TEXCOORDINDEX || t == D3DTSS_BORDERCOLOR;
-  Line("SetTextureStageState 0 " + StageStateName(t) +
-       (hex ? Format(" 0x%" PRIX32, value) : " " + std::to_string(value)));
+  std::string line = "SetTextureStageState 0 ";
+  line += StageStateName(t);
+  line += hex ? Format(" 0x%" PRIX32, value) : Format(" %" PRIu32, value);
+  Line(line);
 }
 
 std::string TraceRecorder::TextureName(TextureImpl* texture) {

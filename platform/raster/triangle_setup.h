@@ -1,0 +1,54 @@
+// Triangle setup shared by both rasterizers: vertex shading, clipping, the viewport
+// mapping, culling, snapping to a 1/256-pixel grid, exact integer edge functions with the
+// top-left rule, and attribute planes. Depends on vertex_pipeline.h and clipper.h.
+// Pixel (i, j) has its centre at the integer point (i, j). Every attribute is evaluated
+// at the centre from its plane, value = base + ddx * (i - x0) + ddy * (j - y0), in this
+// exact order of float operations, so that both rasterizers compute the same numbers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/raster/vertex_pipeline.h"
+
+constexpr int kSubpixelBits = 8;
+constexpr std::int64_t kSubpixelScale = 1 << kSubpixelBits;
+
+struct AttributePlane {
+  float base, ddx, ddy;
+};
+
+struct ScreenTriangle {
+  // Inside test of pixel (i, j) for each edge: a * i + b * j + c >= 0 (the top-left rule is
+  // folded into c). Exact in 64-bit integers.
+  struct Edge {
+    std::int64_t a, b, c;
+  } edges[3];
+  int minX, maxX, minY, maxY;  // inclusive pixel bounds, inside the viewport
+  float x0, y0;                // the planes' reference point (first vertex, snapped)
+  AttributePlane rhw;          // 1/w
+  AttributePlane z;            // z/w (device depth before the viewport's MinZ/MaxZ)
+  // Perspective-correct attributes: planes of value/w.
+  AttributePlane diffuse[4], specular[4], tex[2];
+};
+
+inline float EvalPlane(const AttributePlane& p, float dx, float dy) {
+  return p.base + p.ddx * dx + p.ddy * dy;
+}
+
+inline bool EdgeInside(const ScreenTriangle::Edge& e, std::int64_t i, std::int64_t j) {
+  return e.a * i + e.b * j + e.c >= 0;
+}
+
+// Shades, clips, culls and sets up the indexed triangles of one draw, in order.
+// Triangles with an index out of range or a non-finite vertex are dropped.
+void SetupTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
+                    std::uint32_t vertexCount, const std::uint32_t* indices,
+                    std::uint32_t triangleCount, std::vector<ShadedVertex>& shadedScratch,
+                    std::vector<ScreenTriangle>& out);
+
+// The depth a pixel stores, from the plane value z/w: MinZ + z * (MaxZ - MinZ), clamped.
+inline float ViewportDepth(const D3DVIEWPORT8& vp, float zndc) {
+  float z = vp.MinZ + zndc * (vp.MaxZ - vp.MinZ);
+  return z < 0.0f ? 0.0f : (z > 1.0f ? 1.0f : z);
+}

@@ -1,0 +1,23 @@
+// Fixed-function vertex processing: world/view/projection, lighting, texture-coordinate
+// generation and the texture transform. Depends on pipeline_state.h.
+// Limits: mesh vertices carry no colours, so material colours always come from the
+// material; vertex fog is not computed (table fog is done per pixel).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/raster/pipeline_state.h"
+
+struct ShadedVertex {
+  float clip[4];      // x, y, z, w after the projection
+  float diffuse[4];   // r, g, b, a, clamped to [0, 1]
+  float specular[4];  // r, g, b, a, clamped to [0, 1]; zero unless SPECULARENABLE
+  float tex[2];       // stage-0 texture coordinates after generation and transform
+};
+
+D3DMATRIX MultiplyMatrices(const D3DMATRIX& a, const D3DMATRIX& b);
+
+// Shades `count` vertices into `out` (resized to `count`).
+void ShadeVertices(const PipelineState& state, const D3DMeshVertex* vertices,
+                   std::uint32_t count, std::vector<ShadedVertex>& out);
