@@ -40,10 +40,23 @@ inline constexpr std::uint32_t kDistanceBase[48] = {
     32768,  49152,  65536,  98304,  131072, 196608, 262144, 327680, 393216, 458752,
     524288, 589824, 655360, 720896, 786432, 851968, 917504, 983040};
 inline constexpr std::uint8_t kDistanceBits[48] = {
-    0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5,  5,  6,  6,  7,  7,  8,  8,  9,  9,  10, 10, 11, 11,
-    12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
+    0,  0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5,  5,  6,  6,  7,  7,  8,  8,  9,  9,  10, 10,
+    11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
 inline constexpr std::uint8_t kShortBase[8] = {0, 4, 8, 16, 32, 64, 128, 192};
 inline constexpr std::uint8_t kShortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
+
+// Each slot's range ends where the next one begins.
+constexpr bool SlotTablesAreContiguous() {
+  for (int i = 0; i + 1 < 28; ++i)
+    if (kLengthBase[i] + (1u << kLengthBits[i]) != kLengthBase[i + 1]) return false;
+  for (int i = 0; i + 1 < 48; ++i)
+    if (kDistanceBase[i] + (1u << kDistanceBits[i]) != kDistanceBase[i + 1]) return false;
+  for (int i = 0; i + 1 < 8; ++i)
+    if (kShortBase[i] + (1u << kShortBits[i]) != kShortBase[i + 1]) return false;
+  return kDistanceBase[47] + (1u << kDistanceBits[47]) == kMaxDistance &&
+         kShortBase[7] + (1u << kShortBits[7]) == 256;
+}
+static_assert(SlotTablesAreContiguous());
 
 // Slot of a length value 0..255 (what is left after the fixed minimum and the bonuses).
 inline int LengthSlot(std::uint32_t value) {
