@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/arc/add_command.h"
 #include "tools/arc/commands.h"
 
 namespace {
@@ -22,6 +23,7 @@ constexpr Command Commands[] = {
 int Usage() {
   std::fprintf(stderr, "usage: kelvarin-arc COMMAND ARGUMENTS... [-p PASSWORD] [--standard-keys]\n");
   for (const Command& c : Commands) std::fprintf(stderr, "  %s\n", c.usage);
+  std::fprintf(stderr, "  a ARCHIVE FILE... [-s] [-m0..-m5] [-mm|-mm-] [--alt-marker]  create an archive\n");
   std::fprintf(stderr,
                "  -p PASSWORD      password of enciphered entries\n"
                "  --standard-keys  the cipher's standard initial keys (archives of other programs)\n");
@@ -32,6 +34,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  if (std::strcmp(argv[1], "a") == 0) return AddCommand(argc, argv, 2);
   for (const Command& c : Commands) {
     if (std::strcmp(argv[1], c.name) != 0) continue;
     const auto options = ParseArcOptions(argc, argv, 2);
