@@ -12,7 +12,7 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   if ((type & MB_ICONMASK) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
   if ((type & MB_ICONMASK) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
   // No owner window: the box stands on its own, above whatever else is on the screen.
-  if (SDL_ShowSimpleMessageBox(flags, title, body, nullptr) != 0)
+  if (IsHeadlessVideo() || SDL_ShowSimpleMessageBox(flags, title, body, nullptr) != 0)
     std::fprintf(stderr, "%s: %s\n", title, body);
   return IDOK;
 }

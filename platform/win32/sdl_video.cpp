@@ -10,6 +10,7 @@ int state = 0;  // 0 not tried, 1 up, -1 failed
 }  // namespace
 
 void UseHeadlessVideo() { headless = true; }
+bool IsHeadlessVideo() { return headless; }
 
 bool EnsureSdlVideo() {
   if (state == 0) {

@@ -11,6 +11,7 @@
 
 // ---- Window classes and windows ---------------------------------------------------------
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      void* param);
@@ -53,8 +54,9 @@ void SetVirtualTickCount(DWORD tick);
 void ClearVirtualTickCount();
 
 // Makes windows without a display: SDL's dummy video driver (capture, headless tests).
-// Call before the first window is created.
+// Message boxes then go to standard error. Call before the first window is created.
 void UseHeadlessVideo();
+bool IsHeadlessVideo();
 
 // The dialog of `templ` without any user interface: its controls answer the control
 // messages and EndDialog, and `proc` gets WM_INITDIALOG. Free it with DestroyWindow.

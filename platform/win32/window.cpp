@@ -47,6 +47,11 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
   return nextAtom++;
 }
 
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
+  if (!className || IS_INTRESOURCE(className)) return FALSE;
+  return Classes().erase(className) ? TRUE : FALSE;
+}
+
 HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU, HINSTANCE, void*) {
   if (!className || IS_INTRESOURCE(className) || parent) return nullptr;
