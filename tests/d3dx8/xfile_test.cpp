@@ -230,4 +230,137 @@ TEST(XFile, EveryTruncationFailsCleanly) {
   }
 }
 
+// Writes the token stream of a binary .x file.
+class BinaryWriter {
+ public:
+  explicit BinaryWriter(bool doubles) : doubles_(doubles) {
+    out_ = doubles ? "xof 0302bin 0064" : "xof 0302bin 0032";
+  }
+  BinaryWriter& Token(std::uint16_t code) {
+    out_.append(reinterpret_cast<const char*>(&code), 2);
+    return *this;
+  }
+  BinaryWriter& Dword(std::uint32_t v) {
+    out_.append(reinterpret_cast<const char*>(&v), 4);
+    return *this;
+  }
+  BinaryWriter& Name(const std::string& s) {
+    Token(1).Dword(static_cast<std::uint32_t>(s.size()));
+    out_ += s;
+    return *this;
+  }
+  BinaryWriter& String(const std::string& s, bool dwordTerminator) {
+    Token(2).Dword(static_cast<std::uint32_t>(s.size()));
+    out_ += s;
+    Token(20);
+    if (dwordTerminator) Token(0);
+    return *this;
+  }
+  BinaryWriter& Ints(std::initializer_list<std::uint32_t> v) {
+    Token(6).Dword(static_cast<std::uint32_t>(v.size()));
+    for (std::uint32_t x : v) Dword(x);
+    return *this;
+  }
+  BinaryWriter& Floats(std::initializer_list<double> v) {
+    Token(7).Dword(static_cast<std::uint32_t>(v.size()));
+    for (double x : v) {
+      if (doubles_) {
+        out_.append(reinterpret_cast<const char*>(&x), 8);
+      } else {
+        const float f = static_cast<float>(x);
+        out_.append(reinterpret_cast<const char*>(&f), 4);
+      }
+    }
+    return *this;
+  }
+  BinaryWriter& Open() { return Token(10); }
+  BinaryWriter& Close() { return Token(11); }
+  const std::string& bytes() const { return out_; }
+
+ private:
+  bool doubles_;
+  std::string out_;
+};
+
+// The same content as kBinaryAsText: a template declaration, a framed mesh with a material
+// list (one material with a texture name), normals that split a vertex, texture coordinates.
+std::string BinaryFile(bool doubles, bool dwordStringTerminator) {
+  BinaryWriter w(doubles);
+  w.Token(31).Name("Custom").Open().Token(5);
+  for (int i = 0; i < 4; ++i) w.Dword(0x12345678);
+  w.Token(41).Name("value").Token(20).Token(14).Token(18).Token(18).Token(18).Token(15).Close();
+  w.Name("Frame").Name("root").Open();
+  w.Name("FrameTransformMatrix").Open()
+      .Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 3, 1}).Close();
+  w.Name("Mesh").Open().Ints({4}).Floats({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
+  w.Ints({2, 3, 0, 1, 2}).Ints({}).Ints({3, 0, 2, 3});
+  w.Name("MeshNormals").Open().Ints({2}).Floats({0, 0, 1, 0, 0, -1})
+      .Ints({2, 3, 0, 0, 0, 3, 1, 1, 1}).Close();
+  w.Name("MeshTextureCoords").Open().Ints({4}).Floats({0, 0, 1, 0, 1, 1, 0, 1}).Close();
+  w.Name("MeshMaterialList").Open().Ints({2, 2, 1, 0});
+  w.Name("Material").Open().Floats({1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0});
+  w.Name("TextureFilename").Open().String("a.jpg", dwordStringTerminator).Close();
+  w.Close().Close();
+  w.Close().Close();
+  return w.bytes();
+}
+
+const char* kBinaryAsText = R"(
+Frame root {
+  FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,3,1;; }
+  Mesh { 4; 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;;
+    2; 3;0,1,2;, 3;0,2,3;;
+    MeshNormals { 2; 0;0;1;, 0;0;-1;; 2; 3;0,0,0;, 3;1,1,1;; }
+    MeshTextureCoords { 4; 0;0;, 1;0;, 1;1;, 0;1;; }
+    MeshMaterialList { 2; 2; 1, 0;; }
+  }
+})";
+
+void ExpectSameGeometry(const MeshGeometry& a, const MeshGeometry& b) {
+  ASSERT_EQ(a.vertices.size(), b.vertices.size());
+  EXPECT_EQ(0, std::memcmp(a.vertices.data(), b.vertices.data(),
+                           a.vertices.size() * sizeof(D3DMeshVertex)));
+  EXPECT_EQ(a.indices, b.indices);
+  EXPECT_EQ(a.attributes, b.attributes);
+  EXPECT_EQ(a.materialCount, b.materialCount);
+}
+
+TEST(XFile, BinaryFilesReadLikeTheirTextForm) {
+  const MeshGeometry text = Read(kBinaryAsText);
+  ASSERT_EQ(text.vertices.size(), 6u);  // vertices 0 and 2 split by the second face's normal
+  EXPECT_EQ(text.vertices[0].z, 3.0f);
+  for (bool doubles : {false, true}) {
+    for (bool dwordTerminator : {false, true}) {
+      SCOPED_TRACE(doubles ? "64-bit floats" : "32-bit floats");
+      SCOPED_TRACE(dwordTerminator ? "DWORD string terminator" : "WORD string terminator");
+      MeshGeometry g;
+      std::string error;
+      ASSERT_EQ(xfile::ReadXFile(Bytes(BinaryFile(doubles, dwordTerminator)), g, error),
+                ReadStatus::Ok)
+          << error;
+      ExpectSameGeometry(g, text);
+    }
+  }
+}
+
+TEST(XFile, EveryBinaryTruncationFailsCleanly) {
+  const std::string file = BinaryFile(false, false);
+  for (std::size_t n = 0; n < file.size(); ++n) {  // the frame closes at the very end
+    MeshGeometry g;
+    std::string error;
+    EXPECT_NE(xfile::ReadXFile(Bytes(file.substr(0, n)), g, error), ReadStatus::Ok) << n;
+  }
+}
+
+TEST(XFile, BinaryRecordsWithImpossibleSizesFail) {
+  BinaryWriter hugeList(false);
+  hugeList.Name("Mesh").Open().Token(7).Dword(0xFFFFFFFFu);
+  BinaryWriter hugeName(false);
+  hugeName.Token(1).Dword(0x7FFFFFFFu);
+  BinaryWriter unknown(false);
+  unknown.Token(99);
+  for (const std::string& file : {hugeList.bytes(), hugeName.bytes(), unknown.bytes()})
+    Error(file);
+}
+
 }  // namespace
