@@ -1,6 +1,7 @@
 // kelvarin-arc: the show's archive tool. A thin main over the archive library.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "tools/arc/add_command.h"
 #include "tools/arc/commands.h"
@@ -35,11 +36,14 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   if (std::strcmp(argv[1], "a") == 0) return AddCommand(argc, argv, 2);
-  for (const Command& c : Commands) {
-    if (std::strcmp(argv[1], c.name) != 0) continue;
-    const auto options = ParseArcOptions(argc, argv, 2);
-    return options ? c.run(*options) : ExitUsage;
-  }
-  ArcError(std::string("unknown command ") + argv[1]);
+  // Options may come before the command too: the command is the first other argument.
+  auto options = ParseArcOptions(argc, argv, 1);
+  if (!options) return ExitUsage;
+  if (options->arguments.empty()) return Usage();
+  const std::string command = options->arguments.front();
+  options->arguments.erase(options->arguments.begin());
+  for (const Command& c : Commands)
+    if (command == c.name) return c.run(*options);
+  ArcError("unknown command " + command);
   return Usage();
 }

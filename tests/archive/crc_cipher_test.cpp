@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "archive/cipher.h"
+#include "archive/crc32.h"
+
+namespace {
+
+TEST(Crc32, MatchesThePublishedCheckValues) {
+  struct Case {
+    std::string text;
+    std::uint32_t crc;
+  };
+  const Case cases[] = {{"", 0x00000000u},
+                        {"123456789", 0xCBF43926u},
+                        {"The quick brown fox jumps over the lazy dog", 0x414FA339u}};
+  for (const Case& c : cases)
+    EXPECT_EQ(~Crc32Update(0xFFFFFFFFu, c.text.data(), std::uint32_t(c.text.size())), c.crc) << c.text;
+  EXPECT_EQ(Crc32Update(0x12345678u, "", 0), 0x12345678u);
+}
+
+TEST(Crc32, RunsOnInPieces) {
+  const std::string text = "123456789";
+  const std::uint32_t partial = Crc32Update(0xFFFFFFFFu, text.data(), 4);
+  EXPECT_EQ(~Crc32Update(partial, text.data() + 4, 5), 0xCBF43926u);
+}
+
+using Block = std::array<std::uint8_t, 16>;
+
+Block SampleBlock() {
+  Block b;
+  for (int i = 0; i < 16; ++i) b[i] = std::uint8_t(i * 17 + 3);
+  return b;
+}
+
+TEST(Cipher, DeciphersWhatItEnciphered) {
+  for (const char* password : {"p", "password", "0123456789abcdef", "0123456789abcdefg"}) {
+    for (const CipherKeyWords& keys : {ShowKeyWords, StandardKeyWords}) {
+      Block blocks[3] = {SampleBlock(), SampleBlock(), SampleBlock()};
+      SetCipherKey(password, keys);
+      for (Block& b : blocks) EncipherBlock(b.data());
+      EXPECT_NE(blocks[0], SampleBlock());
+      EXPECT_NE(blocks[0], blocks[1]) << "keys advance after every block";
+      SetCipherKey(password, keys);
+      for (Block& b : blocks) DecipherBlock(b.data());
+      for (const Block& b : blocks) EXPECT_EQ(b, SampleBlock()) << password;
+    }
+  }
+}
+
+TEST(Cipher, KeyWordsAdvanceBetweenBlocks) {
+  SetCipherKey("password");
+  Block first = SampleBlock(), second = SampleBlock();
+  DecipherBlock(first.data());
+  DecipherBlock(second.data());
+  EXPECT_NE(first, second);
+}
+
+TEST(Cipher, InitialKeyWordsAndPasswordsChangeTheResult) {
+  auto encipher = [](const char* password, const CipherKeyWords& keys) {
+    Block b = SampleBlock();
+    SetCipherKey(password, keys);
+    EncipherBlock(b.data());
+    return b;
+  };
+  EXPECT_NE(encipher("password", ShowKeyWords), encipher("password", StandardKeyWords));
+  EXPECT_NE(encipher("password", ShowKeyWords), encipher("passwore", ShowKeyWords));
+  EXPECT_EQ(encipher("password", ShowKeyWords), encipher("password", ShowKeyWords));
+}
+
+TEST(Cipher, SubstitutionStaysAPermutation) {
+  const std::string longest(300, 'x');
+  for (const char* password : {"", "a", "password", longest.c_str()}) {
+    SetCipherKey(password);
+    std::array<std::uint8_t, 256> sorted;
+    std::memcpy(sorted.data(), ArchiveCipher.substTable, 256);
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(sorted[i], i) << password;
+  }
+  SetCipherKey("");
+  EXPECT_EQ(0, std::memcmp(ArchiveCipher.substTable, InitialSubstTable.data(), 256));
+}
+
+}  // namespace
