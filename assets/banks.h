@@ -29,7 +29,13 @@ extern ID3DXMesh* MeshBank[MeshSlotCount];
 // Reads one JPEG entry of the archive "data" into a texture slot.
 bool LoadArchiveTexture(struct IDirect3DDevice8* device, const char* entryName,
                         IDirect3DTexture8** slot);
-bool LoadTextureBank();  // the 28 textures in slot order; false at the first failure
-bool LoadMeshBank();     // the 16 meshes of 3d/ in slot order; false at the first failure
+// The 28 textures in slot order, each bound to stage 0 once loaded; false at the first
+// failure, and at once when the loading screen could not create the MatrixStack.
+bool LoadTextureBank();
+// The 16 meshes of 3d/ in slot order, then 3d\plane4x1.x if the loading screen left its
+// slot empty; false at the first failure.
+bool LoadMeshBank();
+// One mesh file into a slot, with normals computed from its faces.
+bool LoadMeshFile(const char* fileName, ID3DXMesh** slot);
 void ReleaseTextureBank();
 void ReleaseMeshBank();
