@@ -64,7 +64,7 @@ TEST(Decompressor, MatchesOfEveryKind) {
       {"257 is the latest distance, 260 the fourth",
        StreamBuilder().LzTables().Literals(abc).Match(3, 8).ShortMatch(1).ShortMatch(2).ShortMatch(3)
            .OldDistance(4, 4).OldDistance(1, 2).Finish(),
-       then(abc, ToBytes("abccccccabcdab"))},
+       copied(copied(copied(copied(copied(copied(abc, 3, 8), 2, 1), 2, 2), 2, 3), 4, 8), 2, 8)},
       {"new distance 0x2000", StreamBuilder().LzTables().Literals(far).Match(259, 0x2000).Finish(),
        copied(far, 259, 0x2000)},
       {"new distance 0x40000", StreamBuilder().LzTables().Literals(farther).Match(260, 0x40000).Finish(),
