@@ -20,7 +20,8 @@ Adsr::Adsr(const AdsrShape& shape, double sampleRate)
       attackStep_(1.0f / SamplesFor(shape.attack, sampleRate)),
       // ln(50) time constants over the decay time leave 2% of the distance.
       decayCoef_(std::exp(-3.912f / SamplesFor(shape.decay, sampleRate))),
-      releaseCoef_(std::exp(-5.0f / SamplesFor(shape.release, sampleRate))) {}
+      releaseCoef_(std::exp(-5.0f / SamplesFor(shape.release, sampleRate))),
+      releaseSamples_(static_cast<int>(SamplesFor(shape.release, sampleRate))) {}
 
 float Adsr::Next() {
   switch (stage_) {
@@ -42,11 +43,12 @@ float Adsr::Next() {
       break;
     case Stage::Release:
       releaseCurve_ *= releaseCoef_;
-      if (releaseCurve_ <= kReleaseFloor) {
+      // Counted, not compared: rounding in the curve must not add or drop a sample.
+      if (++releaseElapsed_ >= releaseSamples_) {
         level_ = 0.0f;
         stage_ = Stage::Done;
       } else {
-        level_ = releaseStart_ * (releaseCurve_ - kReleaseFloor) / (1.0f - kReleaseFloor);
+        level_ = releaseStart_ * std::max(0.0f, releaseCurve_ - kReleaseFloor) / (1.0f - kReleaseFloor);
       }
       break;
     case Stage::Done:
@@ -61,6 +63,7 @@ void Adsr::Release() {
   stage_ = Stage::Release;
   releaseStart_ = level_;
   releaseCurve_ = 1.0f;
+  releaseElapsed_ = 0;
 }
 
 }  // namespace kvmusic

@@ -30,8 +30,10 @@ class Adsr {
   float attackStep_;
   float decayCoef_;
   float releaseStart_ = 0.0f;
-  float releaseCurve_ = 1.0f;  // e^(-5 t / release), falls to kReleaseFloor at the end
+  float releaseCurve_ = 1.0f;  // e^(-5 t / release)
   float releaseCoef_;
+  int releaseSamples_;
+  int releaseElapsed_ = 0;
 };
 
 }  // namespace kvmusic

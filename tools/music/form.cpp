@@ -14,7 +14,7 @@ constexpr int kNoKick = 1000;
 // alternates tunnel (motif 0, arpeggio) and source (motif 1) every two bars.
 constexpr std::array<Part, 21> kParts{{
     // start end  name                     prog kick   snare  hats               open   bass                pad   cut0   cut1   arp    lead lvl   lvlEnd hit    crash  riser  hold
-    {0,    180,  "opening spheres",        0, kNoKick, false, Hats::None,       false, BassLine::None,    true, 500,  1900, true,  -1, 0.75f, 0.9f, false, false, false, false},
+    {0,    180,  "opening spheres",        0, kNoKick, false, Hats::None,       false, BassLine::Held,    true, 900,  2400, true,  -1, 1.0f,  1.0f, false, false, false, false},
     {180,  300,  "opening, beat enters",   0, 0,       false, Hats::Offbeat,    false, BassLine::Offbeat, true, 1900, 2400, true,  -1, 0.9f,  1.0f, false, true,  false, false},
     {300,  420,  "banners",                0, 0,       true,  Hats::Sixteenths, false, BassLine::Rolling, true, 1800, 2800, true,  -1, 1.0f,  1.0f, false, true,  false, false},
     {420,  516,  "banners, light snaps",   0, 0,       true,  Hats::Sixteenths, true,  BassLine::Rolling, true, 2600, 3600, true,  1,  1.0f,  1.0f, true,  true,  true,  false},

@@ -52,18 +52,21 @@ std::vector<double> WeightedSquares(std::span<const float> x, double rate) {
 double BlockLoudness(double meanSquareSum) { return -0.691 + 10.0 * std::log10(meanSquareSum); }
 
 TruePeakFilter DesignTruePeakFilter() {
-  // Windowed sinc, cut at the original Nyquist; each phase normalised to unity gain at DC.
+  // Windowed sinc cut at the original Nyquist, centred on a sample so that the four phases
+  // land on the sample itself and a quarter, a half and three quarters of the way back to the
+  // previous one; each phase normalised to unity gain at DC.
   constexpr int kTotal = 4 * kTruePeakTaps;
+  constexpr int kCentre = kTotal / 2;
   TruePeakFilter phases{};
   for (int phase = 0; phase < 4; ++phase) {
     double sum = 0.0;
     std::array<double, kTruePeakTaps> taps{};
     for (int j = 0; j < kTruePeakTaps; ++j) {
       const int n = j * 4 + phase;
-      const double x = (n - (kTotal - 1) / 2.0) / 4.0;
+      const double x = (n - kCentre) / 4.0;
       const double sinc = x == 0.0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
-      const double w = 0.42 - 0.5 * std::cos(2.0 * std::numbers::pi * (n + 0.5) / kTotal) +
-                       0.08 * std::cos(4.0 * std::numbers::pi * (n + 0.5) / kTotal);
+      const double w = 0.42 - 0.5 * std::cos(2.0 * std::numbers::pi * n / kTotal) +
+                       0.08 * std::cos(4.0 * std::numbers::pi * n / kTotal);
       taps[static_cast<std::size_t>(j)] = sinc * w;
       sum += sinc * w;
     }
@@ -125,7 +128,7 @@ float TruePeakAround(std::span<const float> signal, std::int64_t index) {
   const auto& phases = TruePeakPhases();
   const auto size = static_cast<std::int64_t>(signal.size());
   float peak = std::fabs(signal[static_cast<std::size_t>(index)]);
-  // Taps centred between samples; reading kTruePeakTaps/2 on each side of the gap.
+  // Tap j of every phase weighs the sample kTruePeakTaps/2 - j before `index`.
   for (const auto& taps : phases) {
     double sum = 0.0;
     for (int j = 0; j < kTruePeakTaps; ++j) {

@@ -19,7 +19,7 @@ using TruePeakFilter = std::array<std::array<float, kTruePeakTaps>, 4>;
 const TruePeakFilter& TruePeakPhases();
 
 // The largest magnitude of the signal reconstructed at 4x around sample `index`: the sample
-// itself and the four points interpolated between it and the sample before.
+// itself and the points a quarter, a half and three quarters of the way back to the sample before.
 float TruePeakAround(std::span<const float> signal, std::int64_t index);
 
 // Maximum true peak of both channels, linear (1.0 = full scale).

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tools/music/form.h"
+#include "tools/music/loudness.h"
 #include "tools/music/mp3_encoder.h"
 #include "tools/music/overview.h"
 #include "tools/music/song.h"
@@ -36,6 +38,21 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
     if (!file) return false;
   }
   return std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+// The loudness of each part, so the shape of the song can be read without listening.
+void PrintPartLoudness(const std::vector<std::int16_t>& pcm) {
+  for (const kvmusic::Part& part : kvmusic::SongParts()) {
+    const auto from = static_cast<std::size_t>(kvmusic::UnitsToFrames(part.startUnit));
+    const auto to = std::min(pcm.size() / 2, static_cast<std::size_t>(kvmusic::UnitsToFrames(part.endUnit)));
+    std::vector<float> left, right;
+    for (std::size_t f = from; f < to; ++f) {
+      left.push_back(pcm[2 * f] / 32768.0f);
+      right.push_back(pcm[2 * f + 1] / 32768.0f);
+    }
+    std::printf("  %4d-%4d %-22s %6.1f LUFS\n", part.startUnit, part.endUnit, part.name,
+                kvmusic::IntegratedLoudness(left, right, kvmusic::kSampleRate));
+  }
 }
 
 }  // namespace
@@ -95,6 +112,7 @@ int main(int argc, char** argv) {
     std::printf("loudness: %.2f LUFS integrated, true peak %.2f dBTP, sample peak %.2f dBFS, deepest limiting %.2f dB\n",
                 song.report.integratedLufs, song.report.truePeakDbtp, song.report.samplePeakDbfs,
                 20.0 * std::log10(static_cast<double>(song.report.deepestLimiterGain)));
+    PrintPartLoudness(song.pcm);
     std::printf("time: render %.2f s", renderSeconds);
     if (!mp3Path.empty()) std::printf(", encode %.2f s (%zu bytes of MP3)", encodeSeconds, mp3Bytes);
     std::printf("\n");

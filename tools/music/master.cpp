@@ -69,9 +69,10 @@ float ApplyLimiter(StereoBuffer& buffer, const LimiterSettings& settings) {
   for (std::size_t k = 0; k < n; ++k) {
     sum += ahead[k];
     if (k >= window) sum -= ahead[k - window];
+    // The first frames average over the fewer values there are, which is still safe: each of
+    // them already looks ahead past every early peak.
     const std::size_t count = std::min(k + 1, window);
-    // Early frames average over fewer values; never let the ramp exceed the need there.
-    const float gain = std::min(static_cast<float>(sum / static_cast<double>(count)), ahead[k]);
+    const auto gain = static_cast<float>(sum / static_cast<double>(count));
     buffer.left[k] *= gain;
     buffer.right[k] *= gain;
     deepest = std::min(deepest, gain);
@@ -100,15 +101,16 @@ std::vector<std::int16_t> Master(StereoBuffer mix, const MasterSettings& setting
   limiter.ceiling = static_cast<float>(FromDecibels(settings.ceilingDbtp));
 
   // Limiting lowers the loudness a little, so aim again from the limited result; two passes
-  // settle within a few hundredths of a LU.
+  // settle within a few hundredths of a LU, as the
+  // limiter only touches the peaks.
   double gainDb = settings.targetLufs - IntegratedLoudness(mix.left, mix.right, kSampleRate);
   StereoBuffer out(0);
   float deepest = 1.0f;
-  for (int pass = 0; pass < 3; ++pass) {
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass > 0) gainDb += settings.targetLufs - IntegratedLoudness(out.left, out.right, kSampleRate);
     out = mix;
     Scale(out, static_cast<float>(FromDecibels(gainDb)));
     deepest = ApplyLimiter(out, limiter);
-    gainDb += settings.targetLufs - IntegratedLoudness(out.left, out.right, kSampleRate);
   }
 
   std::vector<std::int16_t> pcm = QuantizeTo16(out, settings.ditherSeed);
