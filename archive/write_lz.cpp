@@ -1,11 +1,16 @@
 #include "archive/write_lz.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "archive/write_format.h"
 
 namespace rarw {
 namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "MatchLength takes the lowest differing byte of a little-endian word");
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 constexpr int kHash3Bits = 17;
@@ -109,6 +114,14 @@ void MatchFinder::InsertUpTo(std::uint32_t end) {
 std::uint32_t MatchFinder::MatchLength(std::uint32_t pos, std::uint32_t from,
                                        std::uint32_t limit) const {
   std::uint32_t n = 0;
+  // Eight bytes at a time; the first differing byte is the lowest differing one.
+  while (n + 8 <= limit) {
+    std::uint64_t a, b;
+    std::memcpy(&a, history_ + pos + n, 8);
+    std::memcpy(&b, history_ + from + n, 8);
+    if (a != b) return n + static_cast<std::uint32_t>(std::countr_zero(a ^ b) / 8);
+    n += 8;
+  }
   while (n < limit && history_[pos + n] == history_[from + n]) ++n;
   return n;
 }
