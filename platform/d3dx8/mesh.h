@@ -9,10 +9,7 @@
 #include <cstdint>
 
 #include "platform/d3d8/d3d8.h"
-
-constexpr HRESULT D3DXERR_INVALIDMESH = MAKE_D3DHRESULT(2901);
-constexpr HRESULT D3DXERR_INVALIDDATA = MAKE_D3DHRESULT(2905);
-constexpr HRESULT D3DXERR_LOADEDMESHHASNODATA = MAKE_D3DHRESULT(2906);
+#include "platform/d3dx8/errors.h"
 
 constexpr DWORD D3DXMESH_32BIT = 0x001;
 constexpr DWORD D3DXMESH_SYSTEMMEM = 0x110;

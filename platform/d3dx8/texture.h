@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/d3d8/d3d8.h"
+#include "platform/d3dx8/errors.h"
 
 constexpr UINT D3DX_DEFAULT = 0xFFFFFFFFu;
 
