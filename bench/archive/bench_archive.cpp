@@ -1,0 +1,148 @@
+// Decompression throughput of the archive reader (MB/s of output) on a large LZ entry of
+// text-like and binary-like data, a multimedia entry of 16-bit stereo PCM, the same two
+// enciphered, and the cipher and CRC-32 alone. Inputs are packed by the archive writer.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "archive/cipher.h"
+#include "archive/crc32.h"
+#include "archive/reader.h"
+#include "archive/writer.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes TextAndBinary(std::size_t size) {
+  static const char* words[] = {"archive", "window", "texture", "sphere", "the", "of", "and", "light",
+                                "matrix", "frame", "scene", "song", "position", "banner", "cyborg"};
+  std::mt19937 rng(1);
+  Bytes out;
+  while (out.size() < size / 2) {  // text: words, punctuation and line breaks
+    const std::string w = words[rng() % 15];
+    out.insert(out.end(), w.begin(), w.end());
+    out.push_back(rng() % 11 == 0 ? '\n' : rng() % 7 == 0 ? ',' : ' ');
+  }
+  while (out.size() < size) {  // binary: records of small integers and floats with noise
+    const float f = static_cast<float>(out.size() % 4096) * 0.25f;
+    const std::uint32_t id = static_cast<std::uint32_t>(out.size() / 64), noise = rng() & 0x0F0F;
+    for (std::uint32_t v : {id, noise, std::bit_cast<std::uint32_t>(f)})
+      for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  out.resize(size);
+  return out;
+}
+
+Bytes StereoPcm(std::size_t frames) {
+  Bytes out;
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / 44100.0;
+    const int left = static_cast<int>(9000 * std::sin(2 * M_PI * 220 * t) + 3000 * std::sin(2 * M_PI * 331 * t));
+    const int right = static_cast<int>(8000 * std::sin(2 * M_PI * 277 * t + 0.5) + 2500 * std::sin(2 * M_PI * 440 * t));
+    for (int v : {left, right}) {
+      out.push_back(static_cast<std::uint8_t>(v));
+      out.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+  }
+  return out;
+}
+
+// An archive file in /tmp for the life of the program.
+struct BenchArchive {
+  std::string path;
+  std::size_t size;
+  ~BenchArchive() { std::remove(path.c_str()); }
+};
+
+BenchArchive MakeArchive(const char* tag, const Bytes& data, MultimediaChoice multimedia, const char* password) {
+  WriterOptions options;
+  options.multimedia = multimedia;
+  if (password) options.password = password;
+  Bytes archive;
+  std::string error;
+  if (!WriteArchive({{"entry", data}}, options, archive, error)) {
+    std::fprintf(stderr, "cannot build the %s archive: %s\n", tag, error.c_str());
+    std::exit(1);
+  }
+  const std::string path = "/tmp/kv-bench-archive-" + std::string(tag) + "-" + std::to_string(getpid());
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(archive.data(), 1, archive.size(), f);
+  std::fclose(f);
+  std::fprintf(stderr, "%s: %zu bytes packed into %zu\n", tag, data.size(), archive.size());
+  return {path, data.size()};
+}
+
+const Bytes& LzData() {
+  static const Bytes data = TextAndBinary(6 << 20);
+  return data;
+}
+const Bytes& PcmData() {
+  static const Bytes data = StereoPcm(1 << 20);  // 4 MiB
+  return data;
+}
+
+void ReadBench(benchmark::State& state, const BenchArchive& archive, const char* password) {
+  for (auto _ : state) {
+    std::uint8_t* data = nullptr;
+    std::uint32_t size = 0;
+    if (!ReadArchiveEntry(&data, &size, "entry", archive.path.c_str(), password)) {
+      state.SkipWithError(ArchiveErrorText(ArchiveFailure()));
+      break;
+    }
+    benchmark::DoNotOptimize(data);
+    std::free(data);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * archive.size));
+}
+
+void BM_ReadLz(benchmark::State& state) {
+  static const BenchArchive archive = MakeArchive("lz", LzData(), MultimediaChoice::Never, nullptr);
+  ReadBench(state, archive, nullptr);
+}
+void BM_ReadMultimedia(benchmark::State& state) {
+  static const BenchArchive archive = MakeArchive("mm", PcmData(), MultimediaChoice::Always, nullptr);
+  ReadBench(state, archive, nullptr);
+}
+void BM_ReadLzEnciphered(benchmark::State& state) {
+  static const BenchArchive archive = MakeArchive("lz-enc", LzData(), MultimediaChoice::Never, "kelvarin");
+  ReadBench(state, archive, "kelvarin");
+}
+void BM_ReadMultimediaEnciphered(benchmark::State& state) {
+  static const BenchArchive archive = MakeArchive("mm-enc", PcmData(), MultimediaChoice::Always, "kelvarin");
+  ReadBench(state, archive, "kelvarin");
+}
+
+void BM_DecipherBlocks(benchmark::State& state) {
+  Bytes buffer(1 << 20, 0x5A);
+  SetCipherKey("kelvarin");
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < buffer.size(); i += 16) DecipherBlock(buffer.data() + i);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * buffer.size()));
+}
+
+void BM_Crc32(benchmark::State& state) {
+  const Bytes& data = LzData();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Crc32Update(0xFFFFFFFFu, data.data(), static_cast<std::uint32_t>(data.size())));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
+}
+
+BENCHMARK(BM_ReadLz)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMultimedia)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLzEnciphered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMultimediaEnciphered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecipherBlocks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Crc32)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
