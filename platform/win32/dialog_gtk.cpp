@@ -191,18 +191,18 @@ GtkWidget* MakeControl(HINSTANCE instance, Shown* shown, DialogControl& control,
   return widget;
 }
 
-bool gtkReady() {
+}  // namespace
+
+bool EnsureGtk() {
   static int state = 0;
-  if (state == 0) state = gtk_init_check(nullptr, nullptr) ? 1 : -1;
+  if (state == 0) state = !IsHeadlessVideo() && gtk_init_check(nullptr, nullptr) ? 1 : -1;
   return state == 1;
 }
-
-}  // namespace
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND, DLGPROC proc,
                         LPARAM param) {
   const DialogTemplate* templ = FindDialogResource(instance, templateName);
-  if (!templ || !proc || !gtkReady()) return -1;
+  if (!templ || !proc || !EnsureGtk()) return -1;
   HWND dialog = CreateDialogRecord(templ, proc, param);
   if (!dialog) return -1;
 

@@ -42,6 +42,8 @@ struct HWND__ {
 // Every live window and dialog record; handles not listed are refused.
 void RegisterWindowRecord(HWND window);
 bool IsWindowRecord(HWND window);
+// Brings up GTK once; false where no display can be opened or video is headless.
+bool EnsureGtk();
 // Brings up SDL's video subsystem once; false where no display can be opened.
 bool EnsureSdlVideo();
 // The window of an SDL window id, or null.
