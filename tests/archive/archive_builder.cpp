@@ -103,7 +103,7 @@ TempFile::TempFile(const Bytes& contents) {
   path_ = dir_ + "/archive.rar";
   std::FILE* f = std::fopen(path_.c_str(), "wb");
   if (!f) throw std::runtime_error("cannot create " + path_);
-  std::fwrite(contents.data(), 1, contents.size(), f);
+  if (!contents.empty()) std::fwrite(contents.data(), 1, contents.size(), f);
   std::fclose(f);
 }
 
