@@ -41,8 +41,10 @@ TEST_F(BuiltSong, DecodesToExactlyTheRenderedLength) {
 // Each cut opens on a hit after a short silence: the first loud frame near the cut is the
 // cut itself, give or take one MP3 frame.
 TEST_F(BuiltSong, DropsLandOnTheirSongPos) {
-  for (const Part& part : SongParts()) {
-    if (!part.hitAtStart) continue;
+  const auto parts = SongParts();
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    const Part& part = parts[i];
+    if (!parts[i - 1].riserAtEnd) continue;
     const std::int64_t cut = UnitsToFrames(part.startUnit);
     int loudest = 0;
     for (std::int64_t f = cut - UnitsToFrames(3); f < cut + UnitsToFrames(3); ++f) {

@@ -65,5 +65,19 @@ TEST(TruePeak, FindsPeaksBetweenSamples) {
   EXPECT_NEAR(ToDecibels(TruePeak(on, on)), ToDecibels(0.5), 0.1);
 }
 
+// The skipping meter must find exactly what interpolating every sample finds.
+TEST(TruePeak, SkippingAgreesWithTheFullScan) {
+  std::vector<float> left = Sine(11025.0, 0.3, 0.5, 0.7), right = Sine(60.0, 0.2, 0.5);
+  for (std::size_t i = 500; i < left.size(); i += 3001) left[i] = (i % 2 ? 0.9f : -0.95f);  // lone spikes ring between samples
+  right[12345] = 0.5f;
+  right[12346] = -0.5f;
+  float full = 0.0f;
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(left.size()); ++i) {
+    full = std::max({full, TruePeakAround(left, i), TruePeakAround(right, i)});
+  }
+  EXPECT_EQ(TruePeak(left, right), full);
+  EXPECT_GT(full, 0.95f);
+}
+
 }  // namespace
 }  // namespace kvmusic

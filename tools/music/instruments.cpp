@@ -45,7 +45,7 @@ void RenderKick(StereoBuffer& bus, std::int64_t start, float velocity) {
     const float body = static_cast<float>(std::sin(kTwoPi * phase)) * Decay(t, 0.24);
     const float attack = std::min(1.0f, static_cast<float>(t / 0.0008));
     const float transient = click.Next() * Decay(t, 0.0015) * 0.35f;
-    const float s = Soft(1.6f * (body * attack + transient)) * 0.9f * velocity * TailFade(i, length);
+    const float s = Soft(body * attack + transient) * velocity * TailFade(i, length);
     bus.Add(start + i, s, s);
   }
 }
@@ -194,7 +194,7 @@ void RenderBass(StereoBuffer& bus, const NoteEvent& note) {
       const double t = i / kRate;
       low.Set(static_cast<float>(160.0 + note.brightness * std::exp(-t / 0.07)), 1.1f, kRate);
     }
-    const float raw = 0.6f * saw.Next(Wave::Saw) + 0.7f * sub.Next(Wave::Sine);
+    const float raw = 0.45f * saw.Next(Wave::Saw) + 1.0f * sub.Next(Wave::Sine);
     const float s = low.Process(raw).low * env.Next() * note.velocity;
     bus.Add(note.start + i, s * gains.left, s * gains.right);
   }
@@ -272,6 +272,10 @@ void RenderPad(StereoBuffer& bus, const PadChord& chord, std::uint32_t seed) {
   StateVariableFilter lowL, lowR;
   lowL.Set(chord.cutoff, 0.8f, kRate);
   lowR.Set(chord.cutoff, 0.8f, kRate);
+  // The pad lives above the bass; its own low end would only thicken the low mids.
+  OnePole lowCutL, lowCutR;
+  lowCutL.SetCutoff(220.0f, kRate);
+  lowCutR.SetCutoff(220.0f, kRate);
   Adsr env({0.18f, 0.6f, 0.8f, 0.55f}, kRate);
   const std::int64_t gate = std::max<std::int64_t>(chord.gate, 1);
   for (std::int64_t i = 0; !env.Done(); ++i) {
@@ -285,7 +289,8 @@ void RenderPad(StereoBuffer& bus, const PadChord& chord, std::uint32_t seed) {
       }
     }
     const float level = env.Next() * chord.velocity * 0.09f;
-    bus.Add(chord.start + i, lowL.Process(l).low * level, lowR.Process(r).low * level);
+    bus.Add(chord.start + i, lowCutL.Highpass(lowL.Process(l).low) * level,
+            lowCutR.Highpass(lowR.Process(r).low) * level);
   }
 }
 

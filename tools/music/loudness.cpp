@@ -140,10 +140,38 @@ float TruePeakAround(std::span<const float> signal, std::int64_t index) {
   return peak;
 }
 
-float TruePeak(std::span<const float> left, std::span<const float> right) {
+float TruePeakGainBound() {
+  static const float bound = [] {
+    double largest = 0.0;
+    for (const auto& taps : TruePeakPhases()) {
+      double sum = 0.0;
+      for (float t : taps) sum += std::fabs(t);
+      largest = std::max(largest, sum);
+    }
+    // A hair of margin for the rounding of the float comparison against a double sum.
+    return static_cast<float>(largest * 1.0001);
+  }();
+  return bound;
+}
+
+float SamplePeakInReach(std::span<const float> signal, std::int64_t index) {
+  const auto size = static_cast<std::int64_t>(signal.size());
+  const std::int64_t from = std::max<std::int64_t>(0, index - kTruePeakTaps / 2);
+  const std::int64_t to = std::min<std::int64_t>(size, index + kTruePeakTaps / 2);
   float peak = 0.0f;
-  for (std::int64_t i = 0; i < static_cast<std::int64_t>(left.size()); ++i) peak = std::max(peak, TruePeakAround(left, i));
-  for (std::int64_t i = 0; i < static_cast<std::int64_t>(right.size()); ++i) peak = std::max(peak, TruePeakAround(right, i));
+  for (std::int64_t at = from; at < to; ++at) peak = std::max(peak, std::fabs(signal[static_cast<std::size_t>(at)]));
+  return peak;
+}
+
+float TruePeak(std::span<const float> left, std::span<const float> right) {
+  const float bound = TruePeakGainBound();
+  float peak = 0.0f;
+  for (std::span<const float> channel : {left, right}) {
+    for (std::int64_t i = 0; i < static_cast<std::int64_t>(channel.size()); ++i) {
+      if (SamplePeakInReach(channel, i) * bound <= peak) continue;
+      peak = std::max(peak, TruePeakAround(channel, i));
+    }
+  }
   return peak;
 }
 

@@ -22,7 +22,14 @@ const TruePeakFilter& TruePeakPhases();
 // itself and the points a quarter, a half and three quarters of the way back to the sample before.
 float TruePeakAround(std::span<const float> signal, std::int64_t index);
 
-// Maximum true peak of both channels, linear (1.0 = full scale).
+// No reconstructed point can exceed the largest sample within reach of the filter times this.
+float TruePeakGainBound();
+
+// Largest magnitude among the samples the filter reads for `index`.
+float SamplePeakInReach(std::span<const float> signal, std::int64_t index);
+
+// Maximum true peak of both channels, linear (1.0 = full scale). Skips the interpolation
+// wherever the bound above shows it cannot beat the peak found so far.
 float TruePeak(std::span<const float> left, std::span<const float> right);
 
 double ToDecibels(double linear);

@@ -1,10 +1,10 @@
 // kelvarin-music: renders the show's soundtrack and writes it as MP3 and/or an overview PNG.
 //
 //   kelvarin-music --mp3 Kelvarin.mp3 [--overview overview.png] [--quiet]
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -24,9 +24,8 @@ int Usage() {
   return 2;
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// Processor time rather than wall time: the figure stays meaningful on a busy build machine.
+double SecondsSince(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
 
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   // Written beside the target and renamed, so a failed run never leaves half a file behind.
@@ -73,7 +72,7 @@ int main(int argc, char** argv) {
   }
   if (mp3Path.empty() && overviewPath.empty()) return Usage();
 
-  const auto renderStart = std::chrono::steady_clock::now();
+  const auto renderStart = std::clock();
   const kvmusic::RenderedSong song = kvmusic::RenderSong();
   const double renderSeconds = SecondsSince(renderStart);
   const std::int64_t frames = static_cast<std::int64_t>(song.pcm.size() / 2);
@@ -81,7 +80,7 @@ int main(int argc, char** argv) {
   double encodeSeconds = 0.0;
   std::size_t mp3Bytes = 0;
   if (!mp3Path.empty()) {
-    const auto encodeStart = std::chrono::steady_clock::now();
+    const auto encodeStart = std::clock();
     std::vector<std::uint8_t> mp3;
     std::string error;
     if (!kvmusic::EncodeMp3(song.pcm, kvmusic::Mp3Settings{}, &mp3, &error)) {
@@ -113,7 +112,7 @@ int main(int argc, char** argv) {
                 song.report.integratedLufs, song.report.truePeakDbtp, song.report.samplePeakDbfs,
                 20.0 * std::log10(static_cast<double>(song.report.deepestLimiterGain)));
     PrintPartLoudness(song.pcm);
-    std::printf("time: render %.2f s", renderSeconds);
+    std::printf("processor time: render %.2f s", renderSeconds);
     if (!mp3Path.empty()) std::printf(", encode %.2f s (%zu bytes of MP3)", encodeSeconds, mp3Bytes);
     std::printf("\n");
   }

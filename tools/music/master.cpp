@@ -46,12 +46,16 @@ void Scale(StereoBuffer& buffer, float gain) {
 float ApplyLimiter(StereoBuffer& buffer, const LimiterSettings& settings) {
   const std::size_t n = buffer.left.size();
   if (n == 0) return 1.0f;
-  // Gain each frame needs on its own, judged on the reconstructed (true) peak.
-  std::vector<float> needed(n);
+  // Gain each frame needs on its own, judged on the reconstructed (true) peak; frames whose
+  // neighbourhood is too quiet to reach the ceiling skip the interpolation.
+  const float bound = TruePeakGainBound();
+  std::vector<float> needed(n, 1.0f);
   for (std::size_t k = 0; k < n; ++k) {
     const auto i = static_cast<std::int64_t>(k);
+    const float reach = std::max(SamplePeakInReach(buffer.left, i), SamplePeakInReach(buffer.right, i));
+    if (reach * bound <= settings.ceiling) continue;
     const float peak = std::max(TruePeakAround(buffer.left, i), TruePeakAround(buffer.right, i));
-    needed[k] = peak > settings.ceiling ? settings.ceiling / peak : 1.0f;
+    if (peak > settings.ceiling) needed[k] = settings.ceiling / peak;
   }
   // Instant reduction, exponential recovery.
   const float release = static_cast<float>(std::exp(-1.0 / (settings.releaseSeconds * kSampleRate)));

@@ -91,11 +91,11 @@ StereoBuffer RenderMix(const Score& score, std::int64_t frames) {
     for (const auto& hit : score.snares) RenderSnare(bus, hit.frame, hit.velocity, static_cast<std::uint32_t>(hit.frame) | 1u);
     for (const auto& hit : score.claps) RenderClap(bus, hit.frame, hit.velocity * 0.8f, static_cast<std::uint32_t>(hit.frame) ^ 0xC1A9u);
   });
-  mixer.Group({0.32f, 0.05f, 0.0f, false}, [&](StereoBuffer& bus) {
+  mixer.Group({0.24f, 0.05f, 0.0f, false}, [&](StereoBuffer& bus) {
     for (const auto& hit : score.closedHats) RenderHat(bus, hit.frame, hit.velocity, false, hit.pan, static_cast<std::uint32_t>(hit.frame) | 1u);
     for (const auto& hit : score.openHats) RenderHat(bus, hit.frame, hit.velocity, true, hit.pan, static_cast<std::uint32_t>(hit.frame) | 3u);
   });
-  mixer.Group({0.22f, 0.2f, 0.0f, false}, [&](StereoBuffer& bus) {
+  mixer.Group({0.18f, 0.2f, 0.0f, false}, [&](StereoBuffer& bus) {
     for (const auto& hit : score.crashes) RenderCrash(bus, hit.frame, hit.velocity, static_cast<std::uint32_t>(hit.frame) | 5u);
   });
   mixer.Group({0.85f, 0.35f, 0.0f, false}, [&](StereoBuffer& bus) {
@@ -104,13 +104,13 @@ StereoBuffer RenderMix(const Score& score, std::int64_t frames) {
   mixer.Group({0.3f, 0.25f, 0.0f, false}, [&](StereoBuffer& bus) {
     for (const auto& sweep : score.risers) RenderRiser(bus, sweep.start, sweep.length, sweep.velocity, sweep.tonal, static_cast<std::uint32_t>(sweep.start) | 9u);
   });
-  mixer.Group({0.55f, 0.0f, 0.0f, true}, [&](StereoBuffer& bus) {
+  mixer.Group({1.0f, 0.0f, 0.0f, true}, [&](StereoBuffer& bus) {
     for (const auto& note : score.bass) RenderBass(bus, note);
   }, &duck);
   mixer.Group({0.55f, 0.3f, 0.0f, true}, [&](StereoBuffer& bus) {
     for (const auto& chord : score.pads) RenderPad(bus, chord, static_cast<std::uint32_t>(chord.start) | 11u);
   }, &duck);
-  mixer.Group({0.16f, 0.22f, 0.3f, true}, [&](StereoBuffer& bus) {
+  mixer.Group({0.25f, 0.22f, 0.3f, true}, [&](StereoBuffer& bus) {
     for (const auto& note : score.arp) RenderPluck(bus, note);
   }, &duck);
   mixer.Group({0.26f, 0.25f, 0.28f, false}, [&](StereoBuffer& bus) {

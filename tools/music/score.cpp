@@ -154,7 +154,7 @@ class Composer {
           // The last two sixteenths of the bar jump up an octave to push into the next bar.
           const float pitch = chord.bassRoot + (step >= 14 ? 12.0f : 0.0f);
           score_.bass.push_back({frame, ClampGate(frame, stepFrames * 4 / 5), pitch,
-                                 (sub == 2 ? 1.0f : 0.8f) * level, 0.0f, 1300.0f});
+                                 (sub == 2 ? 1.0f : 0.8f) * level, 0.0f, 1000.0f});
         }
         break;
       case BassLine::Held:
