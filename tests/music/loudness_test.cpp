@@ -69,14 +69,13 @@ TEST(TruePeak, FindsPeaksBetweenSamples) {
 TEST(TruePeak, SkippingAgreesWithTheFullScan) {
   std::vector<float> left = Sine(11025.0, 0.3, 0.5, 0.7), right = Sine(60.0, 0.2, 0.5);
   for (std::size_t i = 500; i < left.size(); i += 3001) left[i] = (i % 2 ? 0.9f : -0.95f);  // lone spikes ring between samples
-  right[12345] = 0.5f;
-  right[12346] = -0.5f;
+  right[12345] = right[12346] = 0.9f;  // a pair: the crest between them rises above both
   float full = 0.0f;
   for (std::int64_t i = 0; i < static_cast<std::int64_t>(left.size()); ++i) {
     full = std::max({full, TruePeakAround(left, i), TruePeakAround(right, i)});
   }
   EXPECT_EQ(TruePeak(left, right), full);
-  EXPECT_GT(full, 0.95f);
+  EXPECT_GT(full, 1.0f);
 }
 
 }  // namespace
