@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The show driven as a person would, on a virtual X display: the setup dialog, Enter to
+# start, Alt+F4 and the close request ignored, Escape to end; and a missing soundtrack
+# reported before any window shows. Screenshots land in OUT.
+# Usage: show_e2e.sh KELVARIN SHOW-DIR OUT-DIR CLOSE-HELPER
+# Exit 77 (skipped) where Xvfb or xdotool is missing.
+set -u
+kelvarin=$1 show=$2 out=$3 close_helper=$4
+
+if [ -z "${KELVARIN_E2E_INNER:-}" ]; then
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v Xvfb >/dev/null ||
+    { echo "SKIP: Xvfb or xdotool missing"; exit 77; }
+  [ -x "$kelvarin" ] || { echo "SKIP: $kelvarin not built"; exit 77; }
+  mkdir -p "$out"
+  KELVARIN_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "PASS: $*"; }
+
+screenshot() {
+  ffmpeg -loglevel error -y -f x11grab -video_size 1280x800 -i "$DISPLAY" -frames:v 1 "$out/$1.png" ||
+    echo "note: no screenshot $1"
+}
+
+# Waits up to $2 tenths of a second for a visible window named exactly $1; prints its id.
+wait_window() {
+  local name=$1 tries=${2:-100} id
+  for _ in $(seq "$tries"); do
+    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+press() {  # window, keys...
+  local window=$1; shift
+  sleep 0.3  # let the window take input first
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key --clearmodifiers "$@"
+}
+
+# Waits up to $1 seconds for the show to end; true when it ended with status 0.
+wait_exit() {
+  for _ in $(seq $(($1 * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      status=$?
+      return $((status != 0))
+    fi
+    sleep 0.1
+  done
+  status=timeout
+  return 1
+}
+
+run_in() {  # folder: starts the show there in the background
+  (cd "$1" && SDL_AUDIODRIVER=dummy exec "$kelvarin" 2>"$out/stderr.txt") &
+  pid=$!
+}
+
+stop() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# --- Quit in the dialog: nothing else happens.
+run_in "$scratch"
+if dialog=$(wait_window Kelvarin 300); then
+  screenshot e2e-dialog
+  press "$dialog" Escape
+  wait_exit 5 && pass "Escape in the dialog quits" || { fail "Escape in the dialog: $status"; stop; }
+else
+  fail "the setup dialog did not appear"; cat "$out/stderr.txt"; stop
+fi
+
+# --- No soundtrack: "Can't create stream" before any window shows.
+run_in "$scratch"
+if dialog=$(wait_window Kelvarin 300); then
+  press "$dialog" Return
+  if box=$(wait_window Error 100); then
+    screenshot e2e-missing-song
+    if xdotool search --onlyvisible --name '^ve8vozu$' >/dev/null 2>&1; then
+      fail "the show window was visible before the error"
+    else
+      pass "missing Kelvarin.mp3 reported before any window"
+    fi
+    press "$box" Return
+    wait_exit 5 || fail "did not end after the error box: $status"
+  else
+    fail "no error box for a missing Kelvarin.mp3"
+  fi
+else
+  fail "the setup dialog did not appear"
+fi
+stop
+
+# --- The whole show: Enter starts it; Alt+F4 and close requests do nothing; Escape ends it.
+complete=1
+for f in Kelvarin.mp3 data 3d; do [ -e "$show/$f" ] || complete=0; done
+if [ $complete = 0 ]; then
+  echo "SKIP: the show folder $show is not complete; the playing show is not checked"
+else
+  run_in "$show"
+  if dialog=$(wait_window Kelvarin 300); then
+    press "$dialog" alt+w  # the Windowed mnemonic
+    xdotool key Return
+    started=$(date +%s%N)
+    if window=$(wait_window ve8vozu 300); then
+      sleep 3
+      screenshot e2e-show
+      press "$window" alt+F4
+      "$close_helper" "$window"
+      sleep 1
+      if kill -0 "$pid" 2>/dev/null; then
+        pass "Alt+F4 and the close request leave the show running"
+        press "$window" Escape
+        wait_exit 10 && pass "Escape ends the show" || { fail "Escape: $status"; stop; }
+      else
+        fail "the show ended on Alt+F4 or a close request"
+      fi
+    else
+      fail "the show window did not appear"; cat "$out/stderr.txt"; stop
+    fi
+  else
+    fail "the setup dialog did not appear"; cat "$out/stderr.txt"; stop
+  fi
+fi
+
+[ $failures = 0 ]
