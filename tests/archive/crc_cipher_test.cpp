@@ -23,10 +23,20 @@ TEST(Crc32, MatchesThePublishedCheckValues) {
   EXPECT_EQ(Crc32Update(0x12345678u, "", 0), 0x12345678u);
 }
 
-TEST(Crc32, RunsOnInPieces) {
-  const std::string text = "123456789";
-  const std::uint32_t partial = Crc32Update(0xFFFFFFFFu, text.data(), 4);
-  EXPECT_EQ(~Crc32Update(partial, text.data() + 4, 5), 0xCBF43926u);
+// Eight bytes at a time must give what the plain byte-at-a-time rule gives, for every length
+// and split.
+TEST(Crc32, AgreesWithTheBytewiseRule) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text.push_back(static_cast<char>(i * 37 + 11));
+  for (std::uint32_t length = 0; length <= text.size(); ++length) {
+    std::uint32_t expected = 0xFFFFFFFFu;
+    for (std::uint32_t i = 0; i < length; ++i)
+      expected = Crc32Table[(expected ^ std::uint8_t(text[i])) & 0xFF] ^ (expected >> 8);
+    EXPECT_EQ(Crc32Update(0xFFFFFFFFu, text.data(), length), expected) << length;
+    const std::uint32_t split = length / 3;
+    EXPECT_EQ(Crc32Update(Crc32Update(0xFFFFFFFFu, text.data(), split), text.data() + split, length - split),
+              expected) << length;
+  }
 }
 
 using Block = std::array<std::uint8_t, 16>;
