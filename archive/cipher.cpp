@@ -42,9 +42,8 @@ void StoreWord(std::uint8_t* p, std::uint32_t w) {
 }
 
 std::uint32_t SubstWord(std::uint32_t t) {
-  const std::uint8_t* s = ArchiveCipher.substTable;
-  return std::uint32_t(s[t & 0xFF]) | std::uint32_t(s[(t >> 8) & 0xFF]) << 8 |
-         std::uint32_t(s[(t >> 16) & 0xFF]) << 16 | std::uint32_t(s[t >> 24]) << 24;
+  const auto& w = ArchiveCipher.substWords;
+  return w[0][t & 0xFF] | w[1][(t >> 8) & 0xFF] | w[2][(t >> 16) & 0xFF] | w[3][t >> 24];
 }
 
 // One Feistel round on (a, b, c, d) with key word k.
@@ -120,6 +119,8 @@ void SetCipherKey(const char* password, const CipherKeyWords& initial) {
       }
     }
   }
+  for (int k = 0; k < 4; ++k)
+    for (int b = 0; b < 256; ++b) ArchiveCipher.substWords[k][b] = std::uint32_t(subst[b]) << (8 * k);
   for (std::uint32_t i = 0; i < length; i += 16) EncipherBlock(psw + i);
   // The enciphered password is key material; leave no copy of it behind.
   volatile std::uint8_t* wipe = psw;

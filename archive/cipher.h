@@ -24,6 +24,9 @@ extern const std::array<std::uint8_t, 256> InitialSubstTable;
 struct ArchiveCipherState {
   std::uint32_t key[4];
   std::uint8_t substTable[256];
+  // substTable[b] shifted into byte k of a word, so that a word is substituted with four
+  // look-ups and no shifts; SetCipherKey derives it.
+  std::uint32_t substWords[4][256];
 };
 
 // The cipher state of the entry being read or written.
