@@ -18,6 +18,7 @@ struct Part {
   int endUnit;  // exclusive
   const char* name;
   int progression;      // index into the chord progressions
+  int barOffset;        // bar of the progression and motif the part opens on
   int kickFromBar;      // first bar with a kick; a large value keeps it out
   bool snare;           // backbeat snare and clap
   Hats hats;

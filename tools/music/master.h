@@ -22,7 +22,7 @@ float ApplyLimiter(StereoBuffer& buffer, const LimiterSettings& settings);
 
 struct MasterSettings {
   double targetLufs = -14.0;
-  double ceilingDbtp = -1.5;  // below the -1 dBTP promise, with room for the encoder
+  double ceilingDbtp = -2.2;  // MP3 encoding adds up to ~0.7 dB of peak; the file must stay under -1 dBTP
   LimiterSettings limiter{0.0f, 0.0015f, 0.08f};  // ceiling is taken from ceilingDbtp
   std::uint32_t ditherSeed = 0x0D17E2u;
 };

@@ -97,7 +97,8 @@ class Composer {
   void ComposeBar(int bar) {
     const Part& p = *part_;
     const std::int64_t barStart = start_ + bar * kFramesPerBar;
-    const Chord& chord = kProgressions[static_cast<std::size_t>(p.progression)][static_cast<std::size_t>(bar % 4)];
+    const int loopBar = (bar + p.barOffset) % 4;
+    const Chord& chord = kProgressions[static_cast<std::size_t>(p.progression)][static_cast<std::size_t>(loopBar)];
     const double progress = static_cast<double>(barStart - start_) / static_cast<double>(end_ - start_);
     const float padCutoff = Lerp(p.padCutoffStart, p.padCutoffEnd, progress);
 
@@ -116,7 +117,7 @@ class Composer {
       ComposeStep(chord, bar, step, frame, padCutoff);
     }
 
-    if (p.lead >= 0) ComposeLeadBar(bar, barStart);
+    if (p.lead >= 0) ComposeLeadBar(loopBar, barStart);
   }
 
   void ComposeStep(const Chord& chord, int bar, int step, std::int64_t frame, float padCutoff) {
@@ -169,8 +170,8 @@ class Composer {
     }
   }
 
-  void ComposeLeadBar(int bar, std::int64_t barStart) {
-    const std::string_view line = kMotifs[static_cast<std::size_t>(part_->lead)][static_cast<std::size_t>(bar % 4)];
+  void ComposeLeadBar(int loopBar, std::int64_t barStart) {
+    const std::string_view line = kMotifs[static_cast<std::size_t>(part_->lead)][static_cast<std::size_t>(loopBar)];
     for (int step = 0; step < kStepsPerBar; ++step) {
       const char symbol = line[static_cast<std::size_t>(step)];
       if (symbol == '-' || symbol == '.') continue;
