@@ -1,9 +1,8 @@
 // Names of render states, stage states and formats as a trace spells them.
-// Depends on trace_recorder.h.
-#include <cstdlib>
+// Depends on trace_names.h.
 #include <utility>
 
-#include "platform/d3d8/trace_recorder.h"
+#include "platform/d3d8/trace_names.h"
 
 namespace {
 
@@ -56,11 +55,8 @@ template <std::size_t N>
 long ValueOf(const NameTable (&table)[N], const std::string& name) {
   for (const auto& [v, n] : table)
     if (name == n) return static_cast<long>(v);
-  if (name.empty()) return -1;
-  char* end = nullptr;
-  const unsigned long number = std::strtoul(name.c_str(), &end, 0);
-  if (*end != '\0' || name[0] == '-' || number > 0xFFFFFFFFul) return -1;
-  return static_cast<long>(number);
+  DWORD number;
+  return ParseTraceUint(name, number) ? static_cast<long>(number) : -1;
 }
 
 }  // namespace
@@ -71,3 +67,21 @@ std::string FormatName(D3DFORMAT f) { return NameOf(kFormats, f); }
 long RenderStateFromName(const std::string& n) { return ValueOf(kRenderStates, n); }
 long StageStateFromName(const std::string& n) { return ValueOf(kStageStates, n); }
 long FormatFromName(const std::string& n) { return ValueOf(kFormats, n); }
+
+bool ParseTraceUint(const std::string& text, DWORD& value) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::string digits = hex ? text.substr(2) : text;
+  if (digits.empty() || digits.size() > (hex ? 8u : 10u)) return false;
+  unsigned long long v = 0;
+  for (char c : digits) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    v = v * (hex ? 16 : 10) + static_cast<unsigned>(d);
+  }
+  if (v > 0xFFFFFFFFull) return false;
+  value = static_cast<DWORD>(v);
+  return true;
+}

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/d3d8/device_impl.h"
+#include "platform/d3d8/png_io.h"
+#include "platform/d3d8/trace_names.h"
 
 class TraceRecorder {
  public:
@@ -49,16 +51,3 @@ class TraceRecorder {
   std::map<std::string, std::string> meshes_;  // name -> declaration line written
   int textureFiles_ = 0;
 };
-
-// Names of states in the trace: the platform name without its prefix, or the number.
-std::string RenderStateName(DWORD state);
-std::string StageStateName(DWORD state);
-std::string FormatName(D3DFORMAT format);
-// Reverse look-ups; -1 when unknown (numbers are accepted as names too).
-long RenderStateFromName(const std::string& name);
-long StageStateFromName(const std::string& name);
-long FormatFromName(const std::string& name);
-
-// Writes `width` x `height` 0xAARRGGBB pixels as an RGBA PNG (alpha kept when `withAlpha`).
-bool WritePng(const std::string& path, const std::uint32_t* pixels, int width, int height,
-              bool withAlpha, std::string* error);
