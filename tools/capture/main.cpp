@@ -1,0 +1,16 @@
+// kelvarin-capture: records the show, run on a virtual clock, to a video, PNG frames or a
+// call trace, without a display or a sound card.
+#include <cstdio>
+
+#include "tools/capture/capture_options.h"
+#include "tools/capture/capture_run.h"
+
+int main(int argc, char** argv) {
+  CaptureOptions options;
+  std::string error;
+  if (!ParseCaptureOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "kelvarin-capture: %s\n\n%s", error.c_str(), CaptureUsage().c_str());
+    return 2;
+  }
+  return RunCapture(options);
+}

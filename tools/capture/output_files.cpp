@@ -1,0 +1,124 @@
+#include "tools/capture/output_files.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/d3d8/png_io.h"
+
+namespace {
+
+// Single quotes for the shell, with embedded quotes closed and escaped.
+std::string ShellQuote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+
+}  // namespace
+
+bool WritePngAtomically(const std::string& path, const FrameImage& image, std::string& error) {
+  const std::string partial = path + ".partial";
+  if (!WritePng(partial, image.pixels.data(), image.width, image.height, false, &error)) {
+    std::remove(partial.c_str());
+    error = "cannot write " + path + ": " + error;
+    return false;
+  }
+  if (std::rename(partial.c_str(), path.c_str()) != 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    std::remove(partial.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ProgramOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::string dirs = path;
+  std::size_t begin = 0;
+  while (begin <= dirs.size()) {
+    std::size_t colon = dirs.find(':', begin);
+    if (colon == std::string::npos) colon = dirs.size();
+    std::string dir = dirs.substr(begin, colon - begin);
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    begin = colon + 1;
+  }
+  return false;
+}
+
+VideoWriter::~VideoWriter() { Abort(); }
+
+bool VideoWriter::Open(const std::string& path, int width, int height, int fps,
+                       const std::string& pcmPath, std::string& error) {
+  path_ = path;
+  partialPath_ = path + ".partial";
+  // Fails early and clearly when the folder cannot take the file.
+  std::FILE* probe = std::fopen(partialPath_.c_str(), "wb");
+  if (probe == nullptr) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::fclose(probe);
+
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const std::string command =
+      "ffmpeg -y -nostdin -hide_banner -loglevel error"
+      " -f rawvideo -pix_fmt bgr0 -s " + size + " -framerate " + std::to_string(fps) +
+      " -i -"
+      " -f s16le -ar 44100 -ac 2 -i " + ShellQuote(pcmPath) +
+      " -map 0:v -map 1:a -c:v libx264 -preset medium -crf 18 -pix_fmt yuv420p"
+      " -c:a aac -b:a 192k -shortest -movflags +faststart -f mp4 " + ShellQuote(partialPath_);
+  pipe_ = popen(command.c_str(), "w");
+  if (pipe_ == nullptr) {
+    error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+    std::remove(partialPath_.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool VideoWriter::Write(const FrameImage& image, std::string& error) {
+  const std::size_t count = image.pixels.size();
+  if (std::fwrite(image.pixels.data(), sizeof(std::uint32_t), count, pipe_) != count) {
+    error = "ffmpeg stopped taking frames (see its message above)";
+    return false;
+  }
+  return true;
+}
+
+bool VideoWriter::Finish(std::string& error) {
+  if (pipe_ == nullptr) return false;
+  const int status = pclose(pipe_);
+  pipe_ = nullptr;
+  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    error = "ffmpeg could not encode " + path_;
+    std::remove(partialPath_.c_str());
+    return false;
+  }
+  if (std::rename(partialPath_.c_str(), path_.c_str()) != 0) {
+    error = "cannot write " + path_ + ": " + std::strerror(errno);
+    std::remove(partialPath_.c_str());
+    return false;
+  }
+  partialPath_.clear();
+  return true;
+}
+
+void VideoWriter::Abort() {
+  if (pipe_ != nullptr) {
+    pclose(pipe_);
+    pipe_ = nullptr;
+  }
+  if (!partialPath_.empty()) std::remove(partialPath_.c_str());
+  partialPath_.clear();
+}

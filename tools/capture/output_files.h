@@ -1,0 +1,37 @@
+// Writing the capture's outputs so that no half-written file ever stands under its final
+// name: PNGs are written beside and renamed, the video is encoded by the ffmpeg program
+// into a temporary file that is renamed once ffmpeg has finished it.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "tools/capture/frame_image.h"
+
+bool WritePngAtomically(const std::string& path, const FrameImage& image, std::string& error);
+
+// Whether an executable named `program` is on the PATH.
+bool ProgramOnPath(const std::string& program);
+
+class VideoWriter {
+ public:
+  VideoWriter() = default;
+  ~VideoWriter();
+  VideoWriter(const VideoWriter&) = delete;
+  VideoWriter& operator=(const VideoWriter&) = delete;
+
+  // Starts ffmpeg: raw frames of `width` x `height` at `fps` arrive on its input, the
+  // soundtrack comes from `pcmPath` (16-bit stereo 44.1 kHz, starting with the first frame).
+  bool Open(const std::string& path, int width, int height, int fps, const std::string& pcmPath,
+            std::string& error);
+  bool Write(const FrameImage& image, std::string& error);
+  // Lets ffmpeg finish and puts the file under its name.
+  bool Finish(std::string& error);
+  // Stops ffmpeg and removes what it wrote.
+  void Abort();
+
+ private:
+  std::FILE* pipe_ = nullptr;
+  std::string path_;
+  std::string partialPath_;
+};
