@@ -2,8 +2,10 @@
 // wrap, the multimedia mode, solid continuation, and damaged streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
+#include "archive/audio_predictor.h"
 #include "archive/decode_table.h"
 #include "archive/reader.h"
 #include "tests/archive/archive_builder.h"
@@ -172,6 +174,25 @@ TEST(Decompressor, DamagedStreamsFailCleanly) {
     EXPECT_EQ(r.ok, 0);
     EXPECT_TRUE(r.dataNull);
     EXPECT_EQ(r.size, 0u);
+  }
+}
+
+// Long stretches of one error, and noise, drive the weights to both ends of -17..16 and
+// never beyond.
+TEST(AudioPredictor, WeightsReachButNeverLeaveTheirRange) {
+  std::mt19937 rng(11);
+  for (bool noise : {false, true}) {
+    AudioChannel v{};
+    int delta = 0, lowest = 0, highest = 0;
+    for (int i = 0; i < 200000; ++i) {
+      DecodeAudioByte(v, delta, noise ? rng() & 0xFF : 0x80);
+      for (int k : {v.K1, v.K2, v.K3, v.K4, v.K5}) {
+        lowest = std::min(lowest, k);
+        highest = std::max(highest, k);
+      }
+    }
+    EXPECT_EQ(lowest, -17) << noise;
+    EXPECT_EQ(highest, 16) << noise;
   }
 }
 
