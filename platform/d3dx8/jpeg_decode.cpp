@@ -55,11 +55,7 @@ bool DecodeJpeg(const void* data, std::size_t size, DecodedImage& image, std::st
   }
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size));
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
-    jpeg_destroy_decompress(&info);
-    error = "JPEG: the data holds no image";
-    return false;
-  }
+  jpeg_read_header(&info, TRUE);  // data without an image is an error, reported above
   if (info.image_width > kMaxSide || info.image_height > kMaxSide) {
     error = "JPEG: image of " + std::to_string(info.image_width) + "x" +
             std::to_string(info.image_height) + " is larger than " + std::to_string(kMaxSide) +

@@ -94,6 +94,13 @@ TEST(Mesh, LoadFailuresLeaveNoMesh) {
               c.expected);
     EXPECT_EQ(mesh, nullptr);
   }
+  // Adjacency and materials are not produced: asking for them is refused, not ignored.
+  ID3DXBuffer* adjacency = nullptr;
+  ID3DXMesh* mesh = nullptr;
+  EXPECT_EQ(D3DXLoadMeshFromX((kFixtures + "/two_subsets.x").c_str(), D3DXMESH_MANAGED, &device,
+                              &adjacency, nullptr, nullptr, &mesh),
+            E_NOTIMPL);
+  EXPECT_EQ(mesh, nullptr);
   EXPECT_EQ(device.refs, 1u);
 }
 
