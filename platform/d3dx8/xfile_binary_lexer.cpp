@@ -1,5 +1,6 @@
 // Tokens of the binary encoding of .x files: a little-endian stream of WORD token codes,
 // some followed by a payload. Integer and float lists are handed out one number at a time.
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -7,6 +8,9 @@
 
 namespace xfile {
 namespace {
+
+// DWORDs and floats are copied straight out of the little-endian stream.
+static_assert(std::endian::native == std::endian::little);
 
 enum BinaryToken : std::uint16_t {
   kName = 1, kString = 2, kInteger = 3, kGuid = 5, kIntegerList = 6, kFloatList = 7,
