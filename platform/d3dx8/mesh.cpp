@@ -111,6 +111,12 @@ HRESULT CreateMeshFromGeometry(IDirect3DDevice8* device, DWORD options,
                                ID3DXMesh** mesh) {
   if (!device || !mesh) return D3DERR_INVALIDCALL;
   *mesh = nullptr;
+  // Drawing and normal computation index the vertices without further checks.
+  if (geometry.indices.size() != 3 * geometry.attributes.size() ||
+      !std::is_sorted(geometry.attributes.begin(), geometry.attributes.end()))
+    return D3DERR_INVALIDCALL;
+  for (const std::uint32_t index : geometry.indices)
+    if (index >= geometry.vertices.size()) return D3DERR_INVALIDCALL;
   try {
     *mesh = new MeshImpl(device, options, std::move(geometry), std::move(source));
   } catch (const std::bad_alloc&) {

@@ -5,7 +5,8 @@
 #include "platform/d3dx8/mesh.h"
 #include "platform/d3dx8/xfile_reader.h"
 
-// Takes the geometry over; the mesh holds a reference to `device`.
+// Takes the geometry over; the mesh holds a reference to `device`. Geometry whose indices
+// leave the vertex array, or whose triangles are not grouped by attribute, is refused.
 HRESULT CreateMeshFromGeometry(IDirect3DDevice8* device, DWORD options,
                                xfile::MeshGeometry&& geometry, D3DTraceMeshSource source,
                                ID3DXMesh** mesh);

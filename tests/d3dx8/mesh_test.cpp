@@ -116,6 +116,27 @@ ID3DXMesh* MakeMesh(FakeDevice& device, std::vector<D3DMeshVertex> vertices,
   return mesh;
 }
 
+TEST(Mesh, InconsistentGeometryIsRefused) {
+  FakeDevice device;
+  struct Case {
+    const char* name;
+    std::vector<std::uint32_t> indices, attributes;
+  };
+  for (const Case& c : {Case{"index past the vertices", {0, 1, 3}, {0}},
+                        Case{"attributes not grouped", {0, 1, 2, 0, 2, 1}, {1, 0}},
+                        Case{"attribute count", {0, 1, 2}, {0, 0}}}) {
+    SCOPED_TRACE(c.name);
+    xfile::MeshGeometry g;
+    g.vertices.resize(3);
+    g.indices = c.indices;
+    g.attributes = c.attributes;
+    ID3DXMesh* mesh = nullptr;
+    EXPECT_EQ(CreateMeshFromGeometry(&device, 0, std::move(g), {}, &mesh), D3DERR_INVALIDCALL);
+    EXPECT_EQ(mesh, nullptr);
+  }
+  EXPECT_EQ(device.refs, 1u);
+}
+
 D3DMeshVertex At(float x, float y, float z) {
   // Stale normals that the computation must replace.
   return D3DMeshVertex{x, y, z, 7.0f, 7.0f, 7.0f, 0.0f, 0.0f};
