@@ -6,6 +6,7 @@
 //   10 elbow and knee joints  11 thighs  12 back fins (added)  13 spine (hidden)
 //   14 shins  15 feet
 // Skin parts use the left half of their texture (plating); the fins its right half (glow).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -44,7 +45,7 @@ void Limb(Mesh& mesh, Vec3 a, Vec3 b, float radius, const GridSpec& spec) {
   AddLathe(
       part,
       [half, radius](float t) {
-        return Vec2{radius * std::pow(std::sin(kPi * t), 0.35f), half * std::cos(kPi * t)};
+        return Vec2{radius * std::pow(std::max(0.0f, std::sin(kPi * t)), 0.35f), half * std::cos(kPi * t)};
       },
       spec);
   part.Transform(place);

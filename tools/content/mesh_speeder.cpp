@@ -1,6 +1,7 @@
 // The speeder craft. Nose along +x, +y is the side turned away from the tunnel's axis.
 // Its texture is an atlas: hull plating in the top half (v 0..0.5), the engine glow in the
 // lower left quarter and the pod's metal in the lower right quarter.
+#include <algorithm>
 #include <cmath>
 
 #include "tools/content/mesh_shapes.h"
@@ -33,7 +34,7 @@ Mesh Hull() {
   AddLathe(
       body,
       [](float t) {
-        return Vec2{1.3f * std::pow(std::sin(kPi * t), 0.6f) * (1 - 0.25f * t), 5 - 10 * t};
+        return Vec2{1.3f * std::pow(std::max(0.0f, std::sin(kPi * t)), 0.6f) * (1 - 0.25f * t), 5 - 10 * t};
       },
       {.segmentsS = 24, .segmentsT = 20, .uvScale = {1, 0.5f}, .uvOffset = kHullUv});
   body.Transform(kAlongX);
