@@ -84,7 +84,7 @@ class MeshFiles : public ::testing::Test {
     for (content::MeshFile& file : content::ShowMeshFiles()) {
       const std::string name = file.name;
       fileVertices_[name] = content::FlattenMeshFile(file).positions.size();
-      ASSERT_TRUE(content::WriteFileIfChanged((dir_ / name).string(),
+      ASSERT_TRUE(content::WriteFile((dir_ / name).string(),
                                               content::WriteXFile(std::move(file))));
     }
   }

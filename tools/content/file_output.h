@@ -1,5 +1,4 @@
-// Writing generated files: the folder is created, and a file whose bytes are unchanged is
-// left alone so that its time stamp does not trigger needless rebuilds downstream.
+// Writing generated files, creating their folder first.
 #pragma once
 
 #include <string>
@@ -7,6 +6,6 @@
 namespace content {
 
 // Returns false (after printing why) when the file cannot be written.
-bool WriteFileIfChanged(const std::string& path, const std::string& bytes);
+bool WriteFile(const std::string& path, const std::string& bytes);
 
 }  // namespace content

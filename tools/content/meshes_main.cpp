@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   }
   for (content::MeshFile& file : content::ShowMeshFiles()) {
     const std::string name = file.name;
-    if (!content::WriteFileIfChanged(std::string(argv[1]) + "/" + name,
+    if (!content::WriteFile(std::string(argv[1]) + "/" + name,
                                      content::WriteXFile(std::move(file)))) {
       return 1;
     }
