@@ -15,7 +15,6 @@ class StateVariableFilter {
   // Cutoff is clamped into the audible band below Nyquist; q > 0 (0.707 is flat).
   void Set(float cutoffHz, float q, double sampleRate);
   Outputs Process(float input);
-  void Reset() { ic1_ = ic2_ = 0.0f; }
 
  private:
   float a1_ = 1.0f, a2_ = 0.0f, a3_ = 0.0f, k_ = 1.414f;

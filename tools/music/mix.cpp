@@ -14,7 +14,6 @@ struct GroupLevels {
   float dry;
   float reverb;
   float delay;
-  bool ducked;
 };
 
 // How far the sustained parts dip under each kick: the pump of the groove.
@@ -41,13 +40,14 @@ class Mixer {
   explicit Mixer(std::int64_t frames)
       : master_(frames), reverbSend_(frames), delaySend_(frames), group_(frames) {}
 
-  // Renders one group into the scratch bus and routes it.
+  // Renders one group into the scratch bus and routes it; `ducking`, when given, is the
+  // gain curve the group follows under the kick.
   void Group(const GroupLevels& levels, const std::function<void(StereoBuffer&)>& render,
              const std::vector<float>* ducking = nullptr) {
     group_.Clear();
     render(group_);
     for (std::size_t k = 0; k < group_.left.size(); ++k) {
-      const float duck = (levels.ducked && ducking) ? (*ducking)[k] : 1.0f;
+      const float duck = ducking ? (*ducking)[k] : 1.0f;
       const float l = group_.left[k] * duck;
       const float r = group_.right[k] * duck;
       master_.left[k] += l * levels.dry;
@@ -84,36 +84,36 @@ StereoBuffer RenderMix(const Score& score, std::int64_t frames) {
   Mixer mixer(frames);
   const std::vector<float> duck = KickDucking(score.kicks, frames, 0.6f);
 
-  mixer.Group({1.0f, 0.0f, 0.0f, false}, [&](StereoBuffer& bus) {
+  mixer.Group({1.0f, 0.0f, 0.0f}, [&](StereoBuffer& bus) {
     for (const auto& hit : score.kicks) RenderKick(bus, hit.frame, hit.velocity);
   });
-  mixer.Group({0.5f, 0.22f, 0.0f, false}, [&](StereoBuffer& bus) {
+  mixer.Group({0.5f, 0.22f, 0.0f}, [&](StereoBuffer& bus) {
     for (const auto& hit : score.snares) RenderSnare(bus, hit.frame, hit.velocity, static_cast<std::uint32_t>(hit.frame) | 1u);
     for (const auto& hit : score.claps) RenderClap(bus, hit.frame, hit.velocity * 0.8f, static_cast<std::uint32_t>(hit.frame) ^ 0xC1A9u);
   });
-  mixer.Group({0.24f, 0.05f, 0.0f, false}, [&](StereoBuffer& bus) {
+  mixer.Group({0.24f, 0.05f, 0.0f}, [&](StereoBuffer& bus) {
     for (const auto& hit : score.closedHats) RenderHat(bus, hit.frame, hit.velocity, false, hit.pan, static_cast<std::uint32_t>(hit.frame) | 1u);
     for (const auto& hit : score.openHats) RenderHat(bus, hit.frame, hit.velocity, true, hit.pan, static_cast<std::uint32_t>(hit.frame) | 3u);
   });
-  mixer.Group({0.18f, 0.2f, 0.0f, false}, [&](StereoBuffer& bus) {
+  mixer.Group({0.18f, 0.2f, 0.0f}, [&](StereoBuffer& bus) {
     for (const auto& hit : score.crashes) RenderCrash(bus, hit.frame, hit.velocity, static_cast<std::uint32_t>(hit.frame) | 5u);
   });
-  mixer.Group({0.85f, 0.35f, 0.0f, false}, [&](StereoBuffer& bus) {
+  mixer.Group({0.85f, 0.35f, 0.0f}, [&](StereoBuffer& bus) {
     for (const auto& hit : score.impacts) RenderImpact(bus, hit.frame, hit.velocity, static_cast<std::uint32_t>(hit.frame) | 7u);
   });
-  mixer.Group({0.3f, 0.25f, 0.0f, false}, [&](StereoBuffer& bus) {
+  mixer.Group({0.45f, 0.25f, 0.0f}, [&](StereoBuffer& bus) {
     for (const auto& sweep : score.risers) RenderRiser(bus, sweep.start, sweep.length, sweep.velocity, sweep.tonal, static_cast<std::uint32_t>(sweep.start) | 9u);
   });
-  mixer.Group({1.0f, 0.0f, 0.0f, true}, [&](StereoBuffer& bus) {
+  mixer.Group({1.0f, 0.0f, 0.0f}, [&](StereoBuffer& bus) {
     for (const auto& note : score.bass) RenderBass(bus, note);
   }, &duck);
-  mixer.Group({0.55f, 0.3f, 0.0f, true}, [&](StereoBuffer& bus) {
+  mixer.Group({0.55f, 0.3f, 0.0f}, [&](StereoBuffer& bus) {
     for (const auto& chord : score.pads) RenderPad(bus, chord, static_cast<std::uint32_t>(chord.start) | 11u);
   }, &duck);
-  mixer.Group({0.25f, 0.22f, 0.3f, true}, [&](StereoBuffer& bus) {
+  mixer.Group({0.25f, 0.22f, 0.3f}, [&](StereoBuffer& bus) {
     for (const auto& note : score.arp) RenderPluck(bus, note);
   }, &duck);
-  mixer.Group({0.26f, 0.25f, 0.28f, false}, [&](StereoBuffer& bus) {
+  mixer.Group({0.26f, 0.25f, 0.28f}, [&](StereoBuffer& bus) {
     for (const auto& note : score.lead) RenderLead(bus, note);
   });
   return mixer.Finish();

@@ -4,7 +4,10 @@
 #include <numbers>
 
 namespace kvmusic {
+namespace {
 
+// The residual that turns a naive unit step at phase 0 into a band-limited one, for a wave
+// advancing `dt` per sample: a two-sample polynomial around the discontinuity.
 double PolyBlep(double t, double dt) {
   if (t < dt) {
     t /= dt;
@@ -16,6 +19,8 @@ double PolyBlep(double t, double dt) {
   }
   return 0.0;
 }
+
+}  // namespace
 
 double MidiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 

@@ -10,7 +10,6 @@ class Oscillator {
  public:
   void SetFrequency(double hz, double sampleRate);
   void SetPhase(double phase) { phase_ = phase - static_cast<long long>(phase); }
-  double Phase() const { return phase_; }
 
   // Returns the wave at the current phase, then advances by one sample.
   float Next(Wave wave);
@@ -19,9 +18,6 @@ class Oscillator {
   double phase_ = 0.0;      // in [0, 1)
   double increment_ = 0.0;  // cycles per sample
 };
-
-// The PolyBLEP residual for a unit step at phase 0 of a wave advancing `dt` per sample.
-double PolyBlep(double t, double dt);
 
 double MidiToHz(double note);
 

@@ -125,6 +125,18 @@ void DrawWaveform(Image& img, std::span<const std::int16_t> pcm, std::int64_t fr
   }
 }
 
+// A short tick above the waveform at every bar line of the grid.
+void DrawBarTicks(Image& img) {
+  const std::int64_t columnFrames = kUnitsPerColumn * kFramesPerUnit;
+  const int top = kLabelHeight + kSpectrumHeight + 2;
+  for (int x = 1; x < img.width; ++x) {
+    const GridPosition here = LocateFrame(x * columnFrames);
+    const GridPosition before = LocateFrame(x * columnFrames - 1);
+    if (here.part == before.part && here.bar == before.bar) continue;
+    for (int y = top; y < top + 5; ++y) img.Set(x, y, {200, 200, 200});
+  }
+}
+
 void DrawMarks(Image& img) {
   auto vertical = [&](int unit, std::array<std::uint8_t, 3> colour) {
     const int x = unit / kUnitsPerColumn;
@@ -149,6 +161,7 @@ bool WriteOverviewPng(std::span<const std::int16_t> interleaved, const std::stri
   img.rgb.assign(static_cast<std::size_t>(img.width) * img.height * 3, 0);
   DrawSpectrogram(img, interleaved, frames);
   DrawWaveform(img, interleaved, frames);
+  DrawBarTicks(img);
   DrawMarks(img);
 
   png_image image{};

@@ -1,6 +1,6 @@
 // A picture of the whole soundtrack for eyes instead of ears: a log-frequency spectrogram
-// above a waveform, with a line and the SongPos number at every part boundary and a red line
-// where the show ends.
+// above a waveform, with a line and the SongPos number at every part boundary, a tick at
+// every bar line, and a red line where the show ends.
 #pragma once
 
 #include <cstdint>
