@@ -11,7 +11,7 @@
 namespace kvmusic {
 namespace {
 
-const std::string kSongPath = std::string(KELVARIN_BUILD_DIR) + "/show/Kelvarin.mp3";
+const std::string kSongPath = KELVARIN_SONG_PATH;
 
 class BuiltSong : public ::testing::Test {
  protected:

@@ -207,8 +207,12 @@ Score ComposeScore() {
   Score score;
   Composer composer(score);
   for (const Part& part : SongParts()) composer.ComposePart(part);
-  // The banners slide in at 341-381: a soft noise swell under them.
+  // The banners slide in at 341-381: a soft noise swell under them. The captions (41, 1101)
+  // and the closing cards (3151) get a shorter breath of air leading into them.
   score.risers.push_back({UnitsToFrames(341), UnitsToFrames(40), 0.5f, false});
+  for (int unit : {41, 1101, 3151}) {
+    score.risers.push_back({UnitsToFrames(unit - 20), UnitsToFrames(20), 0.3f, false});
+  }
   return score;
 }
 
