@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/d3d8/device_impl.h"
+#include "platform/raster/fast_rasterizer.h"
 
 namespace {
 std::mutex gHookMutex;
@@ -42,11 +43,14 @@ void D3DSetRasterThreads(int threads) {
 
 std::unique_ptr<Rasterizer> MakeRasterizerFor(D3DDEVTYPE type) {
   D3DRasterizerChoice choice;
+  int threads;
   {
     std::lock_guard lock(gHookMutex);
     choice = gRasterizerChoice;
+    threads = gRasterThreads;
   }
-  (void)type;
-  (void)choice;  // the fast rasterizer joins shortly
-  return MakeReferenceRasterizer();
+  const bool reference = choice == D3DRasterizerChoice::Reference ||
+                         (choice == D3DRasterizerChoice::ByDeviceType && type == D3DDEVTYPE_REF);
+  if (reference) return MakeReferenceRasterizer();
+  return MakeFastRasterizer(threads);
 }

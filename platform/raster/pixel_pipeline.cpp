@@ -230,3 +230,61 @@ Rgba BlendPixel(const PipelineState& s, const Rgba& src, std::uint32_t dstBits) 
   }
   return Clamp(out);
 }
+
+PixelSetup MakePixelSetup(const PipelineState& s, const Framebuffer& fb) {
+  PixelSetup p;
+  p.depthOn = s.rs(D3DRS_ZENABLE) != D3DZB_FALSE && !fb.depth.empty();
+  p.depthWrite = p.depthOn && s.rs(D3DRS_ZWRITEENABLE) != FALSE;  // no test, no write
+  p.fogOn = s.rs(D3DRS_FOGENABLE) != FALSE;
+  p.wFog = ProjectionUsesWFog(s.projection);
+  p.specularOn = s.rs(D3DRS_SPECULARENABLE) != FALSE;
+  p.depthSteps = DepthSteps(fb.depthFormat);
+  p.bits = TargetChannelBits(fb.colorFormat);
+  p.writeMask = s.rs(D3DRS_COLORWRITEENABLE);
+  p.fogColor = UnpackColor(s.rs(D3DRS_FOGCOLOR));
+  return p;
+}
+
+void ShadePixel(const PipelineState& s, const PixelSetup& p, const ScreenTriangle& t, int i,
+                int j, Framebuffer& fb) {
+  const float dx = static_cast<float>(i) - t.x0, dy = static_cast<float>(j) - t.y0;
+  const float rhw = EvalPlane(t.rhw, dx, dy);
+  const float w = 1.0f / rhw;
+  const float zndc = EvalPlane(t.z, dx, dy);
+  const Rgba diffuse{EvalPlane(t.diffuse[0], dx, dy) * w, EvalPlane(t.diffuse[1], dx, dy) * w,
+                     EvalPlane(t.diffuse[2], dx, dy) * w, EvalPlane(t.diffuse[3], dx, dy) * w};
+  const Rgba specular{EvalPlane(t.specular[0], dx, dy) * w, EvalPlane(t.specular[1], dx, dy) * w,
+                      EvalPlane(t.specular[2], dx, dy) * w, EvalPlane(t.specular[3], dx, dy) * w};
+  const float u = EvalPlane(t.tex[0], dx, dy) * w, v = EvalPlane(t.tex[1], dx, dy) * w;
+
+  const Rgba texel = SampleTexture(s.texture, s, u, v);
+  Rgba color = CombineStage0(s, diffuse, specular, texel);
+  if (p.specularOn) {
+    color.r = std::min(1.0f, color.r + specular.r);
+    color.g = std::min(1.0f, color.g + specular.g);
+    color.b = std::min(1.0f, color.b + specular.b);
+  }
+  if (p.fogOn) {
+    const float f = TableFogFactor(s, p.wFog, zndc, w);
+    color.r = f * color.r + (1.0f - f) * p.fogColor.r;
+    color.g = f * color.g + (1.0f - f) * p.fogColor.g;
+    color.b = f * color.b + (1.0f - f) * p.fogColor.b;
+  }
+  if (!AlphaTestPasses(s, color.a)) return;
+
+  const std::size_t at = static_cast<std::size_t>(j) * fb.width + i;
+  const float depth = QuantizeDepth(ViewportDepth(s.viewport, zndc), p.depthSteps);
+  if (p.depthOn && !CompareDepth(s.rs(D3DRS_ZFUNC), depth, fb.depth[at])) return;
+
+  const Rgba out = BlendPixel(s, color, fb.color[at]);
+  std::uint32_t packed = QuantizeColor(out.r, out.g, out.b, p.bits);
+  if ((p.writeMask & 7u) != 7u) {
+    std::uint32_t keep = 0;
+    if (!(p.writeMask & 1u)) keep |= 0xFF0000u;
+    if (!(p.writeMask & 2u)) keep |= 0x00FF00u;
+    if (!(p.writeMask & 4u)) keep |= 0x0000FFu;
+    packed = (packed & ~keep) | (fb.color[at] & keep);
+  }
+  fb.color[at] = packed;
+  if (p.depthWrite) fb.depth[at] = depth;
+}

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "platform/raster/pipeline_state.h"
+#include "platform/raster/pixel_formats.h"
+#include "platform/raster/triangle_setup.h"
 
 struct Rgba {
   float r, g, b, a;
@@ -34,3 +36,18 @@ bool AlphaTestPasses(const PipelineState& state, float alpha);
 
 // The blended colour (not yet quantised) of `src` over the stored pixel `dst` (0x00RRGGBB).
 Rgba BlendPixel(const PipelineState& state, const Rgba& src, std::uint32_t dst);
+
+// What the pixel pipeline needs of the state, worked out once per draw.
+struct PixelSetup {
+  bool depthOn, depthWrite, fogOn, wFog, specularOn;
+  float depthSteps;
+  ChannelBits bits;
+  DWORD writeMask;
+  Rgba fogColor;
+};
+PixelSetup MakePixelSetup(const PipelineState& state, const Framebuffer& target);
+
+// The whole pixel pipeline for pixel (i, j) of triangle `t`, which covers it: texture
+// stage, specular, fog, alpha test, depth test, blend, write.
+void ShadePixel(const PipelineState& state, const PixelSetup& setup, const ScreenTriangle& t,
+                int i, int j, Framebuffer& target);

@@ -1,0 +1,248 @@
+// Binning, threading, span computation and the choice between the SIMD kernel and the
+// scalar pixel pipeline. Depends on fast_rasterizer.h.
+#include "platform/raster/fast_rasterizer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/raster/pixel_pipeline.h"
+#include "platform/raster/span_kernel.h"
+#include "platform/raster/triangle_setup.h"
+
+namespace {
+
+constexpr int kBandRows = 16;
+// Below this many bounding-box pixels a draw is not worth waking another thread for.
+constexpr long kParallelPixels = 8192;
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+const float* ByteToFloat() {
+  static const auto table = [] {
+    std::vector<float> t(256);
+    for (int i = 0; i < 256; ++i) t[i] = static_cast<float>(i) / 255.0f;
+    return t;
+  }();
+  return table.data();
+}
+
+// Runs `job(thread)` on the calling thread and on each worker, returning when all are done.
+class WorkerPool {
+ public:
+  explicit WorkerPool(int workers) {
+    for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { Loop(i + 1); });
+  }
+  ~WorkerPool() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  int size() const { return static_cast<int>(threads_.size()) + 1; }
+
+  void Run(const std::function<void(int)>& job) {
+    {
+      std::lock_guard lock(mutex_);
+      job_ = &job;
+      pending_ = static_cast<int>(threads_.size());
+      ++generation_;
+    }
+    wake_.notify_all();
+    job(0);
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return pending_ == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  void Loop(int index) {
+    unsigned seen = 0;
+    for (;;) {
+      const std::function<void(int)>* job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        if (stop_) return;
+        seen = generation_;
+        job = job_;
+      }
+      (*job)(index);
+      {
+        std::lock_guard lock(mutex_);
+        --pending_;
+      }
+      done_.notify_one();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* job_ = nullptr;
+  int pending_ = 0;
+  unsigned generation_ = 0;
+  bool stop_ = false;
+};
+
+// Fills the kernel's parameters; false when the state needs the scalar pipeline.
+bool KernelParams(const PipelineState& s, const Framebuffer& fb, SpanParams& p) {
+  if (s.rs(D3DRS_ALPHATESTENABLE) || s.rs(D3DRS_SPECULARENABLE)) return false;
+  if (s.rs(D3DRS_ALPHABLENDENABLE) &&
+      !(s.rs(D3DRS_SRCBLEND) == D3DBLEND_ONE && s.rs(D3DRS_DESTBLEND) == D3DBLEND_ONE &&
+        s.rs(D3DRS_BLENDOP) == D3DBLENDOP_ADD))
+    return false;
+  const DWORD op = s.tss(D3DTSS_COLOROP), arg1 = s.tss(D3DTSS_COLORARG1), arg2 = s.tss(D3DTSS_COLORARG2);
+  switch (op) {
+    case D3DTOP_MODULATE: p.colorOp = kSpanModulate; break;
+    case D3DTOP_SELECTARG1: p.colorOp = kSpanSelectArg1; break;
+    case D3DTOP_SELECTARG2: p.colorOp = kSpanSelectArg2; break;
+    case D3DTOP_ADD: p.colorOp = kSpanAdd; break;
+    case D3DTOP_BLENDFACTORALPHA: p.colorOp = kSpanBlendFactorAlpha; break;
+    default: return false;
+  }
+  if (arg1 != D3DTA_TEXTURE) return false;
+  const DWORD source = arg2 & D3DTA_SELECTMASK;
+  if ((arg2 & ~(D3DTA_SELECTMASK | D3DTA_COMPLEMENT)) != 0) return false;
+  if (source != D3DTA_DIFFUSE && source != D3DTA_CURRENT && source != D3DTA_TFACTOR) return false;
+  p.arg2IsFactor = source == D3DTA_TFACTOR;
+  p.arg2Complement = (arg2 & D3DTA_COMPLEMENT) != 0;
+  const float* b2f = ByteToFloat();
+  const DWORD tf = s.rs(D3DRS_TEXTUREFACTOR);
+  p.factor[0] = b2f[(tf >> 16) & 0xFF], p.factor[1] = b2f[(tf >> 8) & 0xFF], p.factor[2] = b2f[tf & 0xFF];
+  p.factorAlpha = b2f[tf >> 24];
+
+  const RasterTexture* tex = s.texture;
+  p.texels = tex && tex->width > 0 && tex->height > 0 ? tex->texels.data() : nullptr;
+  p.texWidth = tex ? tex->width : 0;
+  p.texHeight = tex ? tex->height : 0;
+  p.texLinear = s.tss(D3DTSS_MAGFILTER) >= D3DTEXF_LINEAR;
+  if (p.texels && (s.tss(D3DTSS_ADDRESSU) != D3DTADDRESS_WRAP || s.tss(D3DTSS_ADDRESSV) != D3DTADDRESS_WRAP))
+    return false;
+
+  const PixelSetup setup = MakePixelSetup(s, fb);
+  p.fog = setup.fogOn;
+  if (p.fog) {
+    const DWORD mode = s.rs(D3DRS_FOGTABLEMODE);
+    if (mode == D3DFOG_NONE) p.fog = 0;  // fog enabled without a table mode changes nothing here
+    else if (mode != D3DFOG_LINEAR) return false;
+  }
+  p.fogUsesW = setup.wFog;
+  p.fogStart = std::bit_cast<float>(s.rs(D3DRS_FOGSTART));
+  p.fogEnd = std::bit_cast<float>(s.rs(D3DRS_FOGEND));
+  p.fogColor[0] = setup.fogColor.r, p.fogColor[1] = setup.fogColor.g, p.fogColor[2] = setup.fogColor.b;
+  p.depthTest = setup.depthOn;
+  p.depthFunc = s.rs(D3DRS_ZFUNC);
+  p.depthWrite = setup.depthWrite;
+  p.depthSteps = setup.depthSteps;
+  p.minZ = s.viewport.MinZ;
+  p.maxZ = s.viewport.MaxZ;
+  p.blendAdd = s.rs(D3DRS_ALPHABLENDENABLE) != FALSE;
+  p.bits[0] = setup.bits.r, p.bits[1] = setup.bits.g, p.bits[2] = setup.bits.b;
+  p.keepMask = 0;
+  if (!(setup.writeMask & 1u)) p.keepMask |= 0xFF0000u;
+  if (!(setup.writeMask & 2u)) p.keepMask |= 0x00FF00u;
+  if (!(setup.writeMask & 4u)) p.keepMask |= 0x0000FFu;
+  p.byteToFloat = b2f;
+  return true;
+}
+
+SpanTriangle KernelTriangle(const ScreenTriangle& t) {
+  auto plane = [](const AttributePlane& a) { return KernelPlane{a.base, a.ddx, a.ddy}; };
+  return SpanTriangle{plane(t.rhw), plane(t.z),
+                      {plane(t.diffuse[0]), plane(t.diffuse[1]), plane(t.diffuse[2])},
+                      {plane(t.tex[0]), plane(t.tex[1])}, t.x0, t.y0};
+}
+
+class FastRasterizer final : public Rasterizer {
+ public:
+  FastRasterizer(int threads, bool useAvx2)
+      : pool_(std::max(0, threads - 1)),
+        shadeSpan_(useAvx2 && __builtin_cpu_supports("avx2") ? ShadeSpanAvx2 : ShadeSpanSse2) {}
+
+  void DrawTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
+                     std::uint32_t vertexCount, const std::uint32_t* indices,
+                     std::uint32_t triangleCount, Framebuffer& target) override {
+    SetupTriangles(state, vertices, vertexCount, indices, triangleCount, shaded_, triangles_);
+    if (triangles_.empty()) return;
+    SpanParams params{};
+    const bool kernel = KernelParams(state, target, params);
+    const PixelSetup setup = MakePixelSetup(state, target);
+
+    // Bin the triangles by band, keeping their order inside each band.
+    const int bands = (target.height + kBandRows - 1) / kBandRows;
+    bins_.resize(bands);
+    for (auto& bin : bins_) bin.clear();
+    long pixels = 0;
+    for (std::size_t i = 0; i < triangles_.size(); ++i) {
+      const ScreenTriangle& t = triangles_[i];
+      for (int b = t.minY / kBandRows; b <= t.maxY / kBandRows; ++b) bins_[b].push_back(static_cast<std::uint32_t>(i));
+      pixels += static_cast<long>(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
+    }
+    kernelTriangles_.resize(triangles_.size());
+    if (kernel)
+      for (std::size_t i = 0; i < triangles_.size(); ++i) kernelTriangles_[i] = KernelTriangle(triangles_[i]);
+
+    std::atomic<int> nextBand{0};
+    const std::function<void(int)> job = [&](int) {
+      for (int band; (band = nextBand.fetch_add(1)) < bands;) {
+        const int top = band * kBandRows, bottom = std::min(target.height, top + kBandRows) - 1;
+        for (std::uint32_t index : bins_[band]) {
+          const ScreenTriangle& t = triangles_[index];
+          const int y0 = std::max(top, t.minY), y1 = std::min(bottom, t.maxY);
+          for (int y = y0; y <= y1; ++y) {
+            int xBegin, xEnd;
+            if (!RowSpan(t, y, xBegin, xEnd)) continue;
+            std::uint32_t* colorRow = target.color.data() + static_cast<std::size_t>(y) * target.width;
+            float* depthRow = target.depth.empty() ? nullptr : target.depth.data() + static_cast<std::size_t>(y) * target.width;
+            if (kernel) shadeSpan_(params, kernelTriangles_[index], y, xBegin, xEnd, colorRow, depthRow);
+            else
+              for (int x = xBegin; x <= xEnd; ++x) ShadePixel(state, setup, t, x, y, target);
+          }
+        }
+      }
+    };
+    if (pool_.size() > 1 && pixels >= kParallelPixels) pool_.Run(job);
+    else job(0);
+  }
+
+ private:
+  WorkerPool pool_;
+  decltype(&ShadeSpanSse2) shadeSpan_;
+  std::vector<ShadedVertex> shaded_;
+  std::vector<ScreenTriangle> triangles_;
+  std::vector<SpanTriangle> kernelTriangles_;
+  std::vector<std::vector<std::uint32_t>> bins_;
+};
+
+}  // namespace
+
+bool RowSpan(const ScreenTriangle& t, int j, int& xBegin, int& xEnd) {
+  std::int64_t lo = t.minX, hi = t.maxX;
+  for (const ScreenTriangle::Edge& e : t.edges) {
+    const std::int64_t k = e.b * j + e.c;  // the edge's value at column 0
+    if (e.a > 0) lo = std::max(lo, -FloorDiv(k, e.a));           // a*i + k >= 0
+    else if (e.a < 0) hi = std::min(hi, FloorDiv(k, -e.a));      // i <= k / -a
+    else if (k < 0) return false;
+  }
+  if (lo > hi) return false;
+  xBegin = static_cast<int>(lo);
+  xEnd = static_cast<int>(hi);
+  return true;
+}
+
+std::unique_ptr<Rasterizer> MakeFastRasterizer(int threads, bool useAvx2) {
+  if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 2);
+  return std::make_unique<FastRasterizer>(threads, useAvx2);
+}

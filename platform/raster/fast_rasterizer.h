@@ -1,0 +1,16 @@
+// The fast rasterizer: the shared triangle setup, then triangles binned into bands of
+// rows that worker threads take whole (so no two threads touch the same pixels and each
+// band keeps the draw order), exact per-row spans from the edge functions, and spans
+// shaded several pixels at a time by a SIMD kernel (AVX2 when the processor has it, else
+// SSE2). States outside the kernel's paths are shaded by the scalar pixel pipeline.
+// Depends on rasterizer.h, triangle_setup.h, pixel_pipeline.h, span_kernel.h.
+#pragma once
+
+#include "platform/raster/rasterizer.h"
+
+// `threads` 0: one per processor, at most 2. `useAvx2` false forces the SSE2 kernel.
+std::unique_ptr<Rasterizer> MakeFastRasterizer(int threads, bool useAvx2 = true);
+
+// The span of row `j` that triangle `t` covers, clipped to its bounds; false when empty.
+struct ScreenTriangle;
+bool RowSpan(const ScreenTriangle& t, int j, int& xBegin, int& xEnd);

@@ -1,0 +1,50 @@
+// The fast rasterizer's span shader: one row segment of one triangle, several pixels at a
+// time. Plain records only, so that the same kernel source can be compiled for SSE2 and
+// for AVX2 without sharing any inline function between the two (see span_kernel.inc).
+// Depends on nothing. Covers the show's common pixel paths: stage 0 with the texture as
+// first argument (MODULATE, SELECTARG1/2, ADD, BLENDFACTORALPHA), wrap addressing with
+// point or bilinear filtering, linear table fog, any depth test, replace or ONE/ONE add.
+#pragma once
+
+#include <cstdint>
+
+struct KernelPlane {
+  float base, ddx, ddy;
+};
+
+struct SpanTriangle {
+  KernelPlane rhw, z, diffuse[3], tex[2];
+  float x0, y0;
+};
+
+enum SpanColorOp : int {
+  kSpanModulate, kSpanSelectArg1, kSpanSelectArg2, kSpanAdd, kSpanBlendFactorAlpha
+};
+
+struct SpanParams {
+  const std::uint32_t* texels;  // null: no texture bound, which reads opaque white
+  int texWidth, texHeight;
+  int texLinear;
+  int colorOp;         // SpanColorOp
+  int arg2IsFactor;    // argument 2 is the texture factor, else the interpolated diffuse
+  int arg2Complement;
+  float factor[3];     // texture factor colour, each byte / 255
+  float factorAlpha;   // its alpha byte / 255
+  int fog;             // linear table fog
+  int fogUsesW;
+  float fogStart, fogEnd, fogColor[3];
+  int depthTest;
+  std::uint32_t depthFunc;
+  int depthWrite;
+  float depthSteps, minZ, maxZ;
+  int blendAdd;        // ONE/ONE with ADD, else the colour replaces the pixel
+  int bits[3];         // red, green, blue bits of the target
+  std::uint32_t keepMask;  // channels the colour-write mask keeps from the target
+  const float* byteToFloat;  // 256 entries: i / 255
+};
+
+// Shades pixels xBegin..xEnd (inclusive) of row y, all covered by the triangle.
+void ShadeSpanSse2(const SpanParams& p, const SpanTriangle& t, int y, int xBegin, int xEnd,
+                   std::uint32_t* colorRow, float* depthRow);
+void ShadeSpanAvx2(const SpanParams& p, const SpanTriangle& t, int y, int xBegin, int xEnd,
+                   std::uint32_t* colorRow, float* depthRow);
