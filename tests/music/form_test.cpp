@@ -99,8 +99,13 @@ TEST(Form, NothingSoundsInTheGapBeforeADrop) {
     for (const auto* notes : {&score.bass, &score.lead, &score.arp}) {
       for (const NoteEvent& n : *notes) {
         if (n.start < end) {
-          EXPECT_LE(std::min(n.start + n.gate, end), gapStart) << part.name;
+          EXPECT_LE(n.start + n.gate, gapStart) << part.name;
         }
+      }
+    }
+    for (const PadChord& c : score.pads) {
+      if (c.start < end) {
+        EXPECT_LE(c.start + c.gate, gapStart) << part.name;
       }
     }
   }

@@ -1,11 +1,11 @@
 // kelvarin-music: renders the show's soundtrack and writes it as MP3 and/or an overview PNG.
 //
 //   kelvarin-music --mp3 Kelvarin.mp3 [--overview overview.png] [--quiet]
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -30,13 +30,17 @@ double SecondsSince(std::clock_t start) { return static_cast<double>(std::clock(
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   // Written beside the target and renamed, so a failed run never leaves half a file behind.
   const std::string temp = path + ".part";
+  bool written = false;
   {
     std::ofstream file(temp, std::ios::binary | std::ios::trunc);
     if (!file) return false;
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file) return false;
+    file.close();
+    written = static_cast<bool>(file);
   }
-  return std::rename(temp.c_str(), path.c_str()) == 0;
+  if (written && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  std::remove(temp.c_str());
+  return false;
 }
 
 // The loudness of each part, so the shape of the song can be read without listening.

@@ -97,6 +97,7 @@ class Composer {
   void ComposeBar(int bar) {
     const Part& p = *part_;
     const std::int64_t barStart = start_ + bar * kFramesPerBar;
+    if (barStart >= soundEnd_) return;  // a short last bar that falls wholly in the silence
     const int loopBar = (bar + p.barOffset) % 4;
     const Chord& chord = kProgressions[static_cast<std::size_t>(p.progression)][static_cast<std::size_t>(loopBar)];
     const double progress = static_cast<double>(barStart - start_) / static_cast<double>(end_ - start_);
