@@ -45,7 +45,7 @@ void RenderKick(StereoBuffer& bus, std::int64_t start, float velocity) {
     const float body = static_cast<float>(std::sin(kTwoPi * phase)) * Decay(t, 0.24);
     const float attack = std::min(1.0f, static_cast<float>(t / 0.0008));
     const float transient = click.Next() * Decay(t, 0.0015) * 0.35f;
-    const float s = Soft(body * attack + transient) * velocity * TailFade(i, length);
+    const float s = Soft((body + transient) * attack) * velocity * TailFade(i, length);
     bus.Add(start + i, s, s);
   }
 }
