@@ -7,14 +7,16 @@
 
 namespace {
 
+using Coverage = DeviceTypeTest;
+
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 // Counts white pixels and returns their bounding box.
-struct Coverage {
+struct CoveredArea {
   int count = 0, minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
 };
-Coverage Measure(const std::vector<std::uint32_t>& pixels, int width = 640) {
-  Coverage c;
+CoveredArea Measure(const std::vector<std::uint32_t>& pixels, int width = 640) {
+  CoveredArea c;
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     if ((pixels[i] & 0xFFFFFF) == 0) continue;
     const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
@@ -25,13 +27,13 @@ Coverage Measure(const std::vector<std::uint32_t>& pixels, int width = 640) {
   return c;
 }
 
-TEST(Coverage, FullViewportQuadCoversExactlyTheLetterboxBand) {
-  RenderFixture f;
+TEST_P(Coverage, FullViewportQuadCoversExactlyTheLetterboxBand) {
+  RenderFixture f(Options());
   f.UseClipSpace();
   const D3DVIEWPORT8 band{0, 60, 640, 360, 0.0f, 1.0f};
   ASSERT_EQ(f.device()->SetViewport(&band), D3D_OK);
   f.Draw(RenderFixture::Quad(-1, -1, 1, 1, 0.5f), RenderFixture::QuadIndices());
-  const Coverage c = Measure(f.Pixels());
+  const CoveredArea c = Measure(f.Pixels());
   EXPECT_EQ(c.count, 640 * 360);
   EXPECT_EQ(c.minX, 0);
   EXPECT_EQ(c.maxX, 639);
@@ -39,22 +41,22 @@ TEST(Coverage, FullViewportQuadCoversExactlyTheLetterboxBand) {
   EXPECT_EQ(c.maxY, 419);
 }
 
-TEST(Coverage, PixelCentresAreIntegerPoints) {
+TEST_P(Coverage, PixelCentresAreIntegerPoints) {
   // Screen corners (0,0)-(4,4) cover pixel centres 0..3 in both axes.
-  RenderFixture f;
+  RenderFixture f(Options());
   f.UseClipSpace();
   const float x1 = -1.0f + 4.0f / 320.0f, y0 = 1.0f - 4.0f / 240.0f;
   f.Draw(RenderFixture::Quad(-1, y0, x1, 1, 0.5f), RenderFixture::QuadIndices());
-  const Coverage c = Measure(f.Pixels());
+  const CoveredArea c = Measure(f.Pixels());
   EXPECT_EQ(c.count, 16);
   EXPECT_EQ(c.maxX, 3);
   EXPECT_EQ(c.maxY, 3);
 }
 
-TEST(Coverage, TrianglesSharingAnEdgeNeverBothDrawIt) {
+TEST_P(Coverage, TrianglesSharingAnEdgeNeverBothDrawIt) {
   // Additive blending shows any pixel drawn twice as brighter: a fan of thin triangles
   // around a centre, each adding 0x40, must leave every pixel at 0 or exactly 0x40.
-  RenderFixture f;
+  RenderFixture f(Options());
   f.UseClipSpace();
   f.device()->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   f.device()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
@@ -81,7 +83,7 @@ TEST(Coverage, TrianglesSharingAnEdgeNeverBothDrawIt) {
   EXPECT_GT(covered, 50000);
 }
 
-TEST(Coverage, CullModesRemoveTheMatchingWinding) {
+TEST_P(Coverage, CullModesRemoveTheMatchingWinding) {
   struct Case {
     DWORD cull;
     bool counterClockwise;
@@ -92,7 +94,7 @@ TEST(Coverage, CullModesRemoveTheMatchingWinding) {
       {D3DCULL_CCW, true, false},  {D3DCULL_CW, false, false}, {D3DCULL_CW, true, true},
   };
   for (const Case& c : cases) {
-    RenderFixture f;
+    RenderFixture f(Options());
     f.UseClipSpace();
     f.device()->SetRenderState(D3DRS_CULLMODE, c.cull);
     f.Draw(RenderFixture::Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f), RenderFixture::QuadIndices(c.counterClockwise));
@@ -100,7 +102,7 @@ TEST(Coverage, CullModesRemoveTheMatchingWinding) {
   }
 }
 
-TEST(Coverage, NearAndFarPlanes) {
+TEST_P(Coverage, NearAndFarPlanes) {
   // Geometry exactly on the near plane (clip z = 0) is drawn; beyond the far plane and in
   // front of the near plane it is not; a quad crossing the near plane is cut, not lost.
   struct Case {
@@ -108,29 +110,29 @@ TEST(Coverage, NearAndFarPlanes) {
     bool drawn;
   };
   for (const Case& c : {Case{0.0f, true}, Case{1.0f, true}, Case{-1e-6f, false}, Case{1.0001f, false}}) {
-    RenderFixture f;
+    RenderFixture f(Options());
     f.UseClipSpace();
     f.device()->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     f.Draw(RenderFixture::Quad(-1, -1, 1, 1, c.z), RenderFixture::QuadIndices());
     EXPECT_EQ(Measure(f.Pixels()).count, c.drawn ? 640 * 480 : 0) << "z " << c.z;
   }
 
-  RenderFixture f;
+  RenderFixture f(Options());
   f.UseClipSpace();
   // z runs from -0.5 at the left to +0.5 at the right: the left half is cut away.
   std::vector<D3DMeshVertex> v = RenderFixture::Quad(-1, -1, 1, 1, 0);
   v[0].z = v[3].z = -0.5f;
   v[1].z = v[2].z = 0.5f;
   f.Draw(v, RenderFixture::QuadIndices());
-  const Coverage c = Measure(f.Pixels());
+  const CoveredArea c = Measure(f.Pixels());
   EXPECT_EQ(c.minX, 320);
   EXPECT_EQ(c.maxX, 639);
   EXPECT_EQ(c.count, 320 * 480);
 }
 
-TEST(Coverage, OverlayOnTheNearPlaneOfAPerspectiveProjection) {
+TEST_P(Coverage, OverlayOnTheNearPlaneOfAPerspectiveProjection) {
   // The show's overlay: a quad at z 0.1 with near plane 0.1 under an identity view.
-  RenderFixture f;
+  RenderFixture f(Options());
   IDirect3DDevice8* d = f.device();
   d->SetRenderState(D3DRS_LIGHTING, FALSE);
   D3DMATRIX proj{};
@@ -143,11 +145,11 @@ TEST(Coverage, OverlayOnTheNearPlaneOfAPerspectiveProjection) {
   EXPECT_EQ(Measure(f.Pixels()).count, 640 * 480);
 }
 
-TEST(Coverage, NonFiniteVerticesAndBadIndicesDropOnlyTheirTriangles) {
+TEST_P(Coverage, NonFiniteVerticesAndBadIndicesDropOnlyTheirTriangles) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   for (float bad : {nan, inf, -inf, 3e38f}) {
-    RenderFixture f;
+    RenderFixture f(Options());
     f.UseClipSpace();
     std::vector<D3DMeshVertex> v = RenderFixture::Quad(-1, -1, 1, 1, 0.5f);
     v.push_back({bad, 0, 0.5f, 0, 0, -1, 0, 0});
@@ -159,19 +161,21 @@ TEST(Coverage, NonFiniteVerticesAndBadIndicesDropOnlyTheirTriangles) {
   }
 }
 
-TEST(Coverage, NothingIsDrawnOutsideTheViewport) {
-  RenderFixture f;
+TEST_P(Coverage, NothingIsDrawnOutsideTheViewport) {
+  RenderFixture f(Options());
   f.UseClipSpace();
   const D3DVIEWPORT8 vp{100, 50, 200, 100, 0.0f, 1.0f};
   f.device()->SetViewport(&vp);
   // Far larger than the volume: clipped at every side.
   f.Draw(RenderFixture::Quad(-50, -70, 90, 40, 0.5f), RenderFixture::QuadIndices());
-  const Coverage c = Measure(f.Pixels());
+  const CoveredArea c = Measure(f.Pixels());
   EXPECT_EQ(c.count, 200 * 100);
   EXPECT_EQ(c.minX, 100);
   EXPECT_EQ(c.maxX, 299);
   EXPECT_EQ(c.minY, 50);
   EXPECT_EQ(c.maxY, 149);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothRasterizers, Coverage, DeviceTypes(), DeviceTypeName);
 
 }  // namespace

@@ -6,12 +6,18 @@
 
 namespace {
 
+using Stage0 = DeviceTypeTest;
+using Fog = DeviceTypeTest;
+using Filtering = DeviceTypeTest;
+using Depth = DeviceTypeTest;
+using Targets = DeviceTypeTest;
+
 // A quad filling the screen at clip depth z (identity transforms, lighting off).
 void FullScreen(RenderFixture& f, float z = 0.5f, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
   f.Draw(RenderFixture::Quad(-1, -1, 1, 1, z, u0, v1, u1, v0), RenderFixture::QuadIndices());
 }
 
-TEST(Stage0, OperationsMatchTheKnownColours) {
+TEST_P(Stage0, OperationsMatchTheKnownColours) {
   // Texture 0x9900FF00, diffuse 0x55FF0000 (emissive red, material alpha 0x55 with
   // lighting on and no light), texture factor 0xDD333333.
   struct Case {
@@ -27,7 +33,7 @@ TEST(Stage0, OperationsMatchTheKnownColours) {
       {D3DTOP_BLENDCURRENTALPHA, 0x227722},  {D3DTOP_LERP, 0x003333},
   };
   for (const Case& c : cases) {
-    RenderFixture f;
+    RenderFixture f(Options());
     IDirect3DDevice8* d = f.device();
     d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     D3DMATERIAL8 m{};
@@ -46,18 +52,18 @@ TEST(Stage0, OperationsMatchTheKnownColours) {
   }
 }
 
-TEST(Stage0, NoTextureBoundReadsWhite) {
-  RenderFixture f;
+TEST_P(Stage0, NoTextureBoundReadsWhite) {
+  RenderFixture f(Options());
   f.UseClipSpace();
   f.device()->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
   FullScreen(f);
   EXPECT_EQ(f.Pixel(10, 10), 0xFFFFFFu);
 }
 
-TEST(Stage0, OverlayFadeAddsTheFactorAlphaOfTheTexture) {
+TEST_P(Stage0, OverlayFadeAddsTheFactorAlphaOfTheTexture) {
   // The show's flash: white texture, BLENDFACTORALPHA against a complemented white factor,
   // added ONE/ONE onto the frame.
-  RenderFixture f;
+  RenderFixture f(Options());
   f.UseClipSpace();
   IDirect3DDevice8* d = f.device();
   d->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00202020, 1.0f, 0);
@@ -76,12 +82,12 @@ TEST(Stage0, OverlayFadeAddsTheFactorAlphaOfTheTexture) {
   EXPECT_EQ(f.Pixel(320, 240), 0xFFFFFFu);
 }
 
-TEST(Fog, LinearTableFogAtKnownDepths) {
+TEST_P(Fog, LinearTableFogAtKnownDepths) {
   // Perspective projection: fog by eye depth. Start 300, end 1000, white fog, a black unlit
   // quad at eye depth 650 -> f = 0.5 -> grey 0x80; at 300 unfogged, at 1000 all fog.
   for (const auto& [depth, expected] : {std::pair{650.0f, 0x808080u}, std::pair{300.0f, 0x000000u},
                                         std::pair{1000.0f, 0xFFFFFFu}, std::pair{50.0f, 0x000000u}}) {
-    RenderFixture f;
+    RenderFixture f(Options());
     IDirect3DDevice8* d = f.device();
     D3DMATERIAL8 black{};
     d->SetMaterial(&black);
@@ -101,7 +107,7 @@ TEST(Fog, LinearTableFogAtKnownDepths) {
   }
 
   // Affine projection: fog by device depth in [0, 1]. z 0.25 with start 0, end 1 -> 0.75.
-  RenderFixture f;
+  RenderFixture f(Options());
   f.UseClipSpace();
   IDirect3DDevice8* d = f.device();
   d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
@@ -114,10 +120,10 @@ TEST(Fog, LinearTableFogAtKnownDepths) {
   EXPECT_EQ(f.Pixel(320, 240), 0xBF4000u);
 }
 
-TEST(Filtering, BilinearWrapBlendsAcrossTheSeam) {
+TEST_P(Filtering, BilinearWrapBlendsAcrossTheSeam) {
   // A 2x2 texture, red | blue on top. u runs 0..1 over the screen width, v stays on the
   // top row's centre. Pixel 0 samples u = 0: half red, half (wrapped) blue.
-  RenderFixture f;
+  RenderFixture f(Options());
   f.UseClipSpace();
   IDirect3DDevice8* d = f.device();
   d->SetTexture(0, f.MakeTexture(2, 2, {0xFFFF0000, 0xFF0000FF, 0xFF00FF00, 0xFFFFFFFF}));
@@ -136,7 +142,7 @@ TEST(Filtering, BilinearWrapBlendsAcrossTheSeam) {
   EXPECT_EQ(f.Pixel(320, 100), 0x0000FFu);
 }
 
-TEST(Depth, TestOrderAndWriteSwitches) {
+TEST_P(Depth, TestOrderAndWriteSwitches) {
   auto draw = [](RenderFixture& f, float z, std::uint32_t color) {
     f.device()->SetRenderState(D3DRS_TEXTUREFACTOR, color);
     FullScreen(f, z);
@@ -147,7 +153,7 @@ TEST(Depth, TestOrderAndWriteSwitches) {
     f.device()->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
   };
   {
-    RenderFixture f;
+    RenderFixture f(Options());
     setup(f);
     draw(f, 0.3f, 0xFF00FF00);
     draw(f, 0.6f, 0xFFFF0000);  // behind: hidden
@@ -156,7 +162,7 @@ TEST(Depth, TestOrderAndWriteSwitches) {
     EXPECT_EQ(f.Pixel(320, 240), 0x0000FFu);
   }
   {
-    RenderFixture f;
+    RenderFixture f(Options());
     setup(f);
     f.device()->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     draw(f, 0.3f, 0xFF00FF00);
@@ -164,7 +170,7 @@ TEST(Depth, TestOrderAndWriteSwitches) {
     EXPECT_EQ(f.Pixel(320, 240), 0xFF0000u);
   }
   {
-    RenderFixture f;
+    RenderFixture f(Options());
     setup(f);
     f.device()->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     draw(f, 0.3f, 0xFF00FF00);
@@ -175,7 +181,7 @@ TEST(Depth, TestOrderAndWriteSwitches) {
   }
 }
 
-TEST(Targets, SixteenBitFormatsQuantiseWhatTheyStore) {
+TEST_P(Targets, SixteenBitFormatsQuantiseWhatTheyStore) {
   struct Case {
     D3DFORMAT format;
     std::uint32_t grey80;  // what 0x808080 becomes
@@ -184,7 +190,7 @@ TEST(Targets, SixteenBitFormatsQuantiseWhatTheyStore) {
   for (const Case c : {Case{D3DFMT_R5G6B5, 0x848284, 0x949294},
                        Case{D3DFMT_X1R5G5B5, 0x848484, 0x949494},
                        Case{D3DFMT_X8R8G8B8, 0x808080, 0x909090}}) {
-    DeviceOptions o;
+    DeviceOptions o = Options();
     o.backFormat = c.format;
     o.depthFormat = D3DFMT_D16;
     RenderFixture f(o);
@@ -202,5 +208,11 @@ TEST(Targets, SixteenBitFormatsQuantiseWhatTheyStore) {
     EXPECT_EQ(f.Pixel(5, 5), c.plus10) << c.format;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothRasterizers, Stage0, DeviceTypes(), DeviceTypeName);
+INSTANTIATE_TEST_SUITE_P(BothRasterizers, Fog, DeviceTypes(), DeviceTypeName);
+INSTANTIATE_TEST_SUITE_P(BothRasterizers, Filtering, DeviceTypes(), DeviceTypeName);
+INSTANTIATE_TEST_SUITE_P(BothRasterizers, Depth, DeviceTypes(), DeviceTypeName);
+INSTANTIATE_TEST_SUITE_P(BothRasterizers, Targets, DeviceTypes(), DeviceTypeName);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/d3d8/d3d8.h"
@@ -52,3 +53,17 @@ class RenderFixture {
 
 // Channel-wise distance of two 0x00RRGGBB colours.
 int ColorDistance(std::uint32_t a, std::uint32_t b);
+
+// Tests that run on both rasterizers: the reference (REF) and the fast one (HAL).
+class DeviceTypeTest : public ::testing::TestWithParam<D3DDEVTYPE> {
+ protected:
+  DeviceOptions Options() const {
+    DeviceOptions o;
+    o.type = GetParam();
+    return o;
+  }
+};
+inline auto DeviceTypes() { return ::testing::Values(D3DDEVTYPE_REF, D3DDEVTYPE_HAL); }
+inline std::string DeviceTypeName(const ::testing::TestParamInfo<D3DDEVTYPE>& info) {
+  return info.param == D3DDEVTYPE_REF ? "Reference" : "Fast";
+}
