@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "archive/write_format.h"
+#include "archive/write_huffman.h"
 
 namespace rarw {
 namespace {
@@ -14,7 +15,11 @@ static_assert(std::endian::native == std::endian::little,
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 constexpr int kHash3Bits = 17;
-constexpr int kLiteralBits = 9;  // rough cost of a literal, to weigh matches against
+// The lazy parser gives up a match for a better one a byte later only by this margin:
+// the bytes the shorter match leaves may still go into a later match.
+constexpr int kLazyMarginBits = 4;
+// Price of a symbol that has no code in the statistics.
+constexpr std::uint8_t kRareSymbolBits = 13;
 
 std::uint32_t Hash3(const std::uint8_t* p) {
   const std::uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
@@ -24,26 +29,49 @@ std::uint32_t Hash3(const std::uint8_t* p) {
 // Smallest length a new-distance match at `distance` can be sent with.
 std::uint32_t MinNewLength(std::uint32_t distance) { return 3 + NewDistanceBonus(distance); }
 
-// Rough bits of a match, for choosing between candidates; the real cost comes from the
-// Huffman tables built later.
-int MatchCostBits(std::uint32_t length, std::uint32_t distance, bool old) {
-  if (old) return 7 + kLengthBits[LengthSlot(std::min<std::uint32_t>(
-                          length - 2 - OldDistanceBonus(distance), 255))];
-  if (length == 2) return 6 + kShortBits[ShortSlot(distance - 1)];
-  return 13 + kLengthBits[LengthSlot(length - MinNewLength(distance))] +
-         kDistanceBits[DistanceSlot(distance - 1)];
-}
-
 }  // namespace
 
 LzLevel LevelSettings(int level) {
   switch (level) {
-    case 1: return {4, 32, false};
-    case 2: return {16, 64, false};
-    case 3: return {32, 128, true};
-    case 4: return {128, kMaxMatchLength, true};
-    default: return {512, kMaxMatchLength, true};
+    case 1: return {4, 32, false, false};
+    case 2: return {16, 64, false, false};
+    case 3: return {32, 128, true, false};
+    case 4: return {128, kMaxMatchLength, true, false};
+    default: return {512, kMaxMatchLength, true, true};
   }
+}
+
+CostModel CostModel::Flat() {
+  CostModel m;
+  std::fill(std::begin(m.literal), std::end(m.literal), std::uint8_t{9});
+  std::fill(std::begin(m.main), std::end(m.main), std::uint8_t{8});
+  for (int s = kFirstOldDistance; s < kFirstShortMatch; ++s) m.main[s] = 7;
+  for (int s = kFirstShortMatch; s < kNewTables; ++s) m.main[s] = 6;
+  m.main[kRepeatLastMatch] = 6;
+  std::fill(std::begin(m.distance), std::end(m.distance), std::uint8_t{5});
+  std::fill(std::begin(m.repeat), std::end(m.repeat), std::uint8_t{0});
+  return m;
+}
+
+CostModel CostModel::FromTokens(const std::vector<CodedToken>& tokens) {
+  std::uint32_t main[kMainSymbols] = {}, distance[kDistanceSymbols] = {},
+                repeat[kRepeatLengthSymbols] = {};
+  for (const CodedToken& t : tokens) {
+    ++main[t.symbol];
+    if (t.symbol >= kFirstLengthSlot) ++distance[t.second];
+    else if (t.symbol >= kFirstOldDistance && t.symbol < kFirstShortMatch) ++repeat[t.second];
+  }
+  CostModel m;
+  auto price = [](const std::uint32_t* freq, int count, std::uint8_t* bits) {
+    BuildLimitedCodeLengths(freq, count, kMaxCodeLength, bits);
+    for (int s = 0; s < count; ++s)
+      if (bits[s] == 0) bits[s] = kRareSymbolBits;
+  };
+  price(main, kMainSymbols, m.main);
+  price(distance, kDistanceSymbols, m.distance);
+  price(repeat, kRepeatLengthSymbols, m.repeat);
+  std::copy(m.main, m.main + 256, m.literal);
+  return m;
 }
 
 void AppendMatch(OldDistanceState& state, std::uint32_t length, std::uint32_t distance,
@@ -96,7 +124,35 @@ MatchFinder::MatchFinder(const std::uint8_t* history, std::uint32_t size)
       size_(size),
       head3_(std::size_t{1} << kHash3Bits, kNone),
       head2_(std::size_t{1} << 16, kNone),
-      previous_(kWindowSize, kNone) {}
+      previous_(kWindowSize, kNone) {
+  SetCostModel(CostModel::Flat());
+}
+
+void MatchFinder::SetCostModel(const CostModel& model) {
+  model_ = model;
+  literalCost_.resize(std::size_t{size_} + 1);
+  literalCost_[0] = 0;
+  for (std::uint32_t i = 0; i < size_; ++i)
+    literalCost_[i + 1] = literalCost_[i] + model_.literal[history_[i]];
+}
+
+// Bits of a match: as an old distance (oldIndex 1..4) or a short or new-distance match.
+int MatchFinder::MatchCost(std::uint32_t length, std::uint32_t distance, int oldIndex,
+                           const OldDistanceState& state) const {
+  if (oldIndex > 0) {
+    if (oldIndex == 1 && length == state.lastLength) return model_.main[kRepeatLastMatch];
+    const int slot = LengthSlot(length - 2 - OldDistanceBonus(distance));
+    return model_.main[kFirstOldDistance - 1 + oldIndex] + model_.repeat[slot] + kLengthBits[slot];
+  }
+  if (length == 2) {
+    const int slot = ShortSlot(distance - 1);
+    return model_.main[kFirstShortMatch + slot] + kShortBits[slot];
+  }
+  const int lengthSlot = LengthSlot(length - MinNewLength(distance));
+  const int distanceSlot = DistanceSlot(distance - 1);
+  return model_.main[kFirstLengthSlot + lengthSlot] + kLengthBits[lengthSlot] +
+         model_.distance[distanceSlot] + kDistanceBits[distanceSlot];
+}
 
 void MatchFinder::InsertUpTo(std::uint32_t end) {
   end = std::min(end, size_);
@@ -132,8 +188,9 @@ MatchFinder::Match MatchFinder::Best(std::uint32_t floor, std::uint32_t pos, std
   const std::uint32_t limit = std::min(end - pos, kMaxMatchLength);
   if (limit < 2) return best;
   const std::uint32_t reach = std::min(pos - floor, kMaxDistance);
-  auto consider = [&](std::uint32_t length, std::uint32_t distance, bool old) {
-    const int score = static_cast<int>(length) * kLiteralBits - MatchCostBits(length, distance, old);
+  auto consider = [&](std::uint32_t length, std::uint32_t distance, int oldIndex) {
+    const int score = static_cast<int>(literalCost_[pos + length] - literalCost_[pos]) -
+                      MatchCost(length, distance, oldIndex, state);
     if (score > best.score) best = {length, distance, score};
   };
 
@@ -142,13 +199,13 @@ MatchFinder::Match MatchFinder::Best(std::uint32_t floor, std::uint32_t pos, std
     const std::uint32_t distance = state.distance[(state.index - k) & 3];
     if (distance == 0 || distance > reach) continue;
     const std::uint32_t length = MatchLength(pos, pos - distance, limit);
-    if (length >= 2 + OldDistanceBonus(distance)) consider(length, distance, true);
+    if (length >= 2 + OldDistanceBonus(distance)) consider(length, distance, static_cast<int>(k));
   }
 
   // Pairs at a short distance.
   const std::uint32_t pair = head2_[history_[pos] | (history_[pos + 1] << 8)];
   if (pair != kNone && pair < pos && pos - pair <= std::min<std::uint32_t>(256, reach))
-    consider(2, pos - pair, false);
+    consider(2, pos - pair, 0);
 
   if (limit >= 3) {
     std::uint32_t candidate = head3_[Hash3(history_ + pos)];
@@ -161,7 +218,7 @@ MatchFinder::Match MatchFinder::Best(std::uint32_t floor, std::uint32_t pos, std
         const std::uint32_t length = MatchLength(pos, candidate, limit);
         if (length > longest && length >= MinNewLength(distance)) {
           longest = length;
-          consider(length, distance, false);
+          consider(length, distance, 0);
           if (length >= level.niceLength || length == limit) break;
         }
       }
@@ -191,7 +248,7 @@ void MatchFinder::Parse(std::uint32_t floor, std::uint32_t begin, std::uint32_t 
     }
     if (level.lazy && current.length < level.niceLength && pos + 1 < end) {
       const Match next = Best(floor, pos + 1, end, level, state);
-      if (next.score > current.score + kLiteralBits) {
+      if (next.score > current.score + kLazyMarginBits) {
         AppendLiteral(history_[pos], tokens);
         ++pos;
         pending = next;

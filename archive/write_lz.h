@@ -34,6 +34,21 @@ struct LzLevel {
   int chainDepth;
   std::uint32_t niceLength;  // a match this long is taken without looking further
   bool lazy;
+  bool twoPass;              // parse again with the bit costs the first parse gave
+};
+
+// Bits each symbol is expected to cost, by which the parser weighs a match against the
+// literals it replaces. Symbols without a code are priced as rare ones.
+struct CostModel {
+  std::uint8_t literal[256];
+  std::uint8_t main[298];
+  std::uint8_t distance[48];
+  std::uint8_t repeat[28];
+
+  // Flat prices, for a first parse with no statistics yet.
+  static CostModel Flat();
+  // Prices from the code lengths the tokens' statistics give.
+  static CostModel FromTokens(const std::vector<CodedToken>& tokens);
 };
 LzLevel LevelSettings(int level);
 
@@ -58,20 +73,27 @@ class MatchFinder {
   void Parse(std::uint32_t floor, std::uint32_t begin, std::uint32_t end, const LzLevel& level,
              OldDistanceState& state, std::vector<CodedToken>& tokens);
 
+  // Prices for the parse; Flat until set.
+  void SetCostModel(const CostModel& model);
+
  private:
   struct Match {
     std::uint32_t length = 0;
     std::uint32_t distance = 0;
-    int score = 0;
+    int score = 0;  // bits saved against sending the bytes as literals
   };
   Match Best(std::uint32_t floor, std::uint32_t pos, std::uint32_t end, const LzLevel& level,
              const OldDistanceState& state) const;
   std::uint32_t MatchLength(std::uint32_t pos, std::uint32_t from, std::uint32_t limit) const;
+  int MatchCost(std::uint32_t length, std::uint32_t distance, int oldIndex,
+                const OldDistanceState& state) const;
 
   const std::uint8_t* history_;
   std::uint32_t size_;
   std::uint32_t inserted_ = 0;
   std::vector<std::uint32_t> head3_, head2_, previous_;
+  CostModel model_;
+  std::vector<std::uint32_t> literalCost_;  // literal bits of history[0, i), running sum
 };
 
 }  // namespace rarw

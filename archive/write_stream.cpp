@@ -201,37 +201,67 @@ class StreamWriter {
   HuffmanTable main_, distance_, repeat_, audio_[4];
 };
 
-}  // namespace
+struct Tokenized {
+  std::vector<CodedToken> tokens;
+  std::vector<std::size_t> entryEnd;  // one past each entry's last token
+  std::vector<Chunk> chunks;
+};
 
-ChainOutput CompressChain(const std::uint8_t* history, std::uint32_t size,
-                          const std::vector<ChainEntry>& entries, const LzLevel& level,
-                          bool padded) {
+Tokenized Tokenize(const std::uint8_t* history, std::uint32_t size,
+                   const std::vector<ChainEntry>& entries, const LzLevel& level,
+                   const CostModel& model) {
   MatchFinder finder(history, size);
+  finder.SetCostModel(model);
   OldDistanceState lz;
   AudioCoderState audio;
-  std::vector<CodedToken> tokens;
-  std::vector<std::size_t> entryEnd;
-  std::vector<Chunk> chunks;
+  Tokenized out;
   int previousMode = -1;
   for (const ChainEntry& entry : entries) {
-    const std::size_t first = tokens.size();
+    const std::size_t first = out.tokens.size();
     const int mode = entry.audioChannels;
     if (mode > 0) {
       // A mode change always brings a table header, which may move the channel.
       if (mode != previousMode) audio.StartTables(mode);
       for (std::uint32_t pos = entry.begin; pos < entry.end; ++pos) {
         const auto channel = static_cast<std::uint8_t>(audio.currentChannel);
-        tokens.push_back({EncodeAudioByte(audio, history[pos]), channel, 0, 0, 0, 0});
+        out.tokens.push_back({EncodeAudioByte(audio, history[pos]), channel, 0, 0, 0, 0});
       }
       finder.InsertUpTo(entry.end);
     } else {
-      finder.Parse(0, entry.begin, entry.end, level, lz, tokens);
+      finder.Parse(0, entry.begin, entry.end, level, lz, out.tokens);
     }
     previousMode = mode;
-    entryEnd.push_back(tokens.size());
-    for (std::size_t t = first; t < tokens.size(); t += kChunkTokens)
-      chunks.push_back({t, std::min(tokens.size(), t + kChunkTokens), mode});
+    out.entryEnd.push_back(out.tokens.size());
+    for (std::size_t t = first; t < out.tokens.size(); t += kChunkTokens)
+      out.chunks.push_back({t, std::min(out.tokens.size(), t + kChunkTokens), mode});
   }
+  return out;
+}
+
+// Prices from the LZ tokens of a first parse (audio tokens have their own alphabet).
+CostModel ModelFromFirstParse(const Tokenized& first, const std::vector<ChainEntry>& entries) {
+  std::vector<CodedToken> lzTokens;
+  std::size_t begin = 0;
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    if (entries[e].audioChannels == 0)
+      lzTokens.insert(lzTokens.end(), first.tokens.begin() + static_cast<std::ptrdiff_t>(begin),
+                      first.tokens.begin() + static_cast<std::ptrdiff_t>(first.entryEnd[e]));
+    begin = first.entryEnd[e];
+  }
+  return CostModel::FromTokens(lzTokens);
+}
+
+}  // namespace
+
+ChainOutput CompressChain(const std::uint8_t* history, std::uint32_t size,
+                          const std::vector<ChainEntry>& entries, const LzLevel& level,
+                          bool padded) {
+  Tokenized parsed = Tokenize(history, size, entries, level, CostModel::Flat());
+  if (level.twoPass)
+    parsed = Tokenize(history, size, entries, level, ModelFromFirstParse(parsed, entries));
+  const std::vector<CodedToken>& tokens = parsed.tokens;
+  const std::vector<std::size_t>& entryEnd = parsed.entryEnd;
+  const std::vector<Chunk>& chunks = parsed.chunks;
 
   const std::vector<Block> blocks = SplitIntoBlocks(tokens, chunks);
   StreamWriter writer(tokens, blocks);
