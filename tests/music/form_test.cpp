@@ -86,6 +86,22 @@ TEST(Form, EveryCutOpensOnAHitAfterARiser) {
   }
 }
 
+// Where a part doubles its lead, every melody note has a partner a minor or major third below.
+TEST(Form, LeadHarmonyIsAThirdBelow) {
+  const Score score = ComposeScore();
+  int pairs = 0;
+  for (std::size_t i = 0; i + 1 < score.lead.size(); ++i) {
+    const NoteEvent& a = score.lead[i];
+    const NoteEvent& b = score.lead[i + 1];
+    if (a.start != b.start) continue;
+    const float interval = a.pitch - b.pitch;
+    EXPECT_TRUE(interval == 3.0f || interval == 4.0f) << "at frame " << a.start << ": " << interval;
+    EXPECT_EQ(a.gate, b.gate);
+    ++pairs;
+  }
+  EXPECT_GT(pairs, 0);
+}
+
 TEST(Form, NothingSoundsInTheGapBeforeADrop) {
   const Score score = ComposeScore();
   for (const Part& part : SongParts()) {

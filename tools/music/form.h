@@ -29,6 +29,7 @@ struct Part {
   float padCutoffEnd;
   bool arp;
   int lead;              // motif number, or -1
+  bool leadHarmony;      // a second lead voice a third below the motif
   float level;           // overall velocity scale at the start of the part
   float levelEnd;        // ... and at its end (the closing fade)
   bool hitAtStart;       // impact + crash on the first downbeat

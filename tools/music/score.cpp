@@ -43,9 +43,13 @@ constexpr std::array<std::array<std::string_view, 4>, 3> kMotifs{{
 
 constexpr std::array<int, 7> kMinorSteps = {0, 2, 3, 5, 7, 8, 10};
 
-float DegreeToPitch(char symbol) {
-  const int degree = symbol <= '9' ? symbol - '0' : symbol - 'a' + 10;
-  return static_cast<float>(57 + 12 * (degree / 7) + kMinorSteps[static_cast<std::size_t>(degree % 7)]);
+int SymbolToDegree(char symbol) { return symbol <= '9' ? symbol - '0' : symbol - 'a' + 10; }
+
+float DegreeToPitch(int degree) {
+  // Degrees below A3 wrap into the octave under it (the harmony can reach down there).
+  const int octave = degree >= 0 ? degree / 7 : -((6 - degree) / 7);
+  const int step = degree - 7 * octave;
+  return static_cast<float>(57 + 12 * octave + kMinorSteps[static_cast<std::size_t>(step)]);
 }
 
 // The arpeggio walks up and down the chord and its upper octave.
@@ -180,8 +184,13 @@ class Composer {
       while (step + held < kStepsPerBar && line[static_cast<std::size_t>(step + held)] == '-') ++held;
       const std::int64_t frame = barStart + StepToFrames(step);
       if (frame >= soundEnd_) break;
-      const std::int64_t gate = StepToFrames(held) - StepToFrames(1) / 4;
-      score_.lead.push_back({frame, ClampGate(frame, gate), DegreeToPitch(symbol), 0.8f * Level(frame), 0.0f, 1400.0f});
+      const std::int64_t gate = ClampGate(frame, StepToFrames(held) - StepToFrames(1) / 4);
+      const int degree = SymbolToDegree(symbol);
+      score_.lead.push_back({frame, gate, DegreeToPitch(degree), 0.8f * Level(frame), 0.0f, 1400.0f});
+      // The harmony sits a diatonic third lower, a little softer and darker.
+      if (part_->leadHarmony) {
+        score_.lead.push_back({frame, gate, DegreeToPitch(degree - 2), 0.55f * Level(frame), 0.0f, 1000.0f});
+      }
     }
   }
 
