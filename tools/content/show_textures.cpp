@@ -7,13 +7,13 @@ namespace content {
 std::vector<Picture> ShowPictures(const Fonts& fonts) {
   std::vector<Picture> all = PatternPictures();
   for (Picture& card : CardPictures(fonts)) all.push_back(std::move(card));
-  // The archive's order: the bank's loading order, the loading picture last.
+  // The archive's order: the loading picture, then the bank's loading order.
   static const char* const kOrder[] = {
-      "speeder.jpg", "tex3.jpg",  "tex2.jpg",   "tex4-1.jpg", "tex4-2.jpg", "tex5.jpg",
+      "loading.jpg", "speeder.jpg", "tex3.jpg",  "tex2.jpg",   "tex4-1.jpg", "tex4-2.jpg", "tex5.jpg",
       "13.jpg",      "keu.jpg",   "01.jpg",     "02.jpg",     "circle.jpg", "psource.jpg",
       "dmg.jpg",     "dmg2.jpg",  "dmg3.jpg",   "dmg4.jpg",   "dmg5.jpg",   "dmg6.jpg",
       "cyborg.jpg",  "white.jpg", "scan1.jpg",  "scan2.jpg",  "c1.jpg",     "c2.jpg",
-      "c3.jpg",      "c4.jpg",    "c5.jpg",     "loading.jpg"};
+      "c3.jpg",      "c4.jpg",    "c5.jpg"};
   std::vector<Picture> ordered;
   for (const char* name : kOrder) {
     auto it = std::find_if(all.begin(), all.end(), [name](const Picture& p) { return p.name == name; });

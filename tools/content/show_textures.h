@@ -26,8 +26,9 @@ std::vector<Picture> PatternPictures();
 // Cards with words: loading.jpg, the banners c1..c5 and the captions dmg..dmg6.
 std::vector<Picture> CardPictures(const Fonts& fonts);
 
-// All 29 in archive order (loading.jpg last), each with its JPEG quality.
+// All 29 in archive order (loading.jpg first).
 std::vector<Picture> ShowPictures(const Fonts& fonts);
+// The JPEG quality a picture is stored with.
 int JpegQuality(const Picture& picture);
 
 // The fonts the cards are set in, from the given folder.
