@@ -139,6 +139,11 @@ class Composer {
       score_.snares.push_back({frame, 0.9f * level, 0.0f});
       score_.claps.push_back({frame, 0.8f * level, 0.0f});
     }
+    // Phrasing: four bars end on a snare run across the last beat, eight bars open on a crash.
+    if (p.snare && beforeFill && bar % 4 == 3 && beat == 3 && sub != 0) {
+      score_.snares.push_back({frame, (0.35f + 0.15f * static_cast<float>(sub)) * level, 0.0f});
+    }
+    if (p.snare && bar > 0 && bar % 8 == 0 && step == 0) score_.crashes.push_back({frame, 0.6f * level, 0.0f});
     if (beforeFill) {
       const bool openHere = p.openHats && sub == 2 && beat == 3;
       if (openHere) {
