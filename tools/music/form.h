@@ -1,8 +1,9 @@
 // The form of the soundtrack: its parts, where they start in SongPos units, and what plays in each.
 //
 // Every part restarts the bar grid on its first frame, so each cut of the show is a downbeat.
-// A part whose length is not whole bars ends on a short bar; parts with a riser fall silent
-// kGapUnits before their end so that the next downbeat lands as a drop.
+// A part whose length is not whole bars ends on a short bar; in parts with a riser every
+// note and drum stops kGapUnits before the end (and the mix is hushed there), so that the
+// next downbeat lands as a drop.
 #pragma once
 
 #include <cstdint>

@@ -9,8 +9,8 @@
 
 namespace kvmusic {
 
-// Integrated loudness of a stereo signal at `sampleRate`, in LUFS. Returns -inf (well,
-// -70 or below) for silence: nothing passes the absolute gate.
+// Integrated loudness of a stereo signal at `sampleRate`, in LUFS. Returns -infinity when no
+// 400 ms block passes the absolute gate (silence, or less than one block of signal).
 double IntegratedLoudness(std::span<const float> left, std::span<const float> right, double sampleRate);
 
 // The 4x interpolation filter of the true-peak meter: 4 phases of kTruePeakTaps taps each.
