@@ -75,8 +75,9 @@ TEST(DiskOutput, WritesTheDecodedSongAndTheClockFollowsIt) {
   }
   EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_STOPPED);
   EXPECT_EQ(BASS_ChannelGetPosition(stream), 176400u);
-  // Heard never runs ahead of what the device consumed, beyond the buffer being written.
-  EXPECT_LE(worstAhead, 4096);
+  // Heard never runs ahead of what the device consumed, beyond the buffer being written
+  // (the file's size is read while the driver may be part-way through writing one).
+  EXPECT_LE(worstAhead, 2 * 4096);
   std::printf("clock minus consumed bytes: at most %+ld, at least %+ld (%.1f ms / %.1f ms)\n",
               worstAhead, worstBehind, worstAhead / 176.4, worstBehind / 176.4);
   BASS_Stop();

@@ -16,19 +16,28 @@ if [ -z "${KELVARIN_E2E_INNER:-}" ]; then
 fi
 
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "PASS: $*"; }
+fail() { echo "FAIL: $* ($SECONDS s)"; failures=$((failures + 1)); }
+pass() { echo "PASS: $* ($SECONDS s)"; }
 
 screenshot() {
   ffmpeg -loglevel error -y -f x11grab -video_size 1280x800 -i "$DISPLAY" -frames:v 1 "$out/$1.png" ||
     echo "note: no screenshot $1"
 }
 
-# Waits up to $2 tenths of a second for a visible window named exactly $1; prints its id.
+# The visible windows titled exactly $1. Titles are read as window managers read them
+# (_NET_WM_NAME first): a search by name alone misses UTF-8 titles.
+visible_named() {
+  local id
+  for id in $(xdotool search --onlyvisible --classname . 2>/dev/null); do
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && echo "$id"
+  done
+}
+
+# Waits up to $2 tenths of a second for a visible window titled $1; prints its id.
 wait_window() {
   local name=$1 tries=${2:-100} id
   for _ in $(seq "$tries"); do
-    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
+    id=$(visible_named "$name" | head -n 1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
@@ -82,7 +91,7 @@ if dialog=$(wait_window Kelvarin 300); then
   press "$dialog" Return
   if box=$(wait_window Error 100); then
     screenshot e2e-missing-song
-    if xdotool search --onlyvisible --name '^ve8vozu$' >/dev/null 2>&1; then
+    if [ -n "$(visible_named ve8vozu)" ]; then
       fail "the show window was visible before the error"
     else
       pass "missing Kelvarin.mp3 reported before any window"
@@ -116,7 +125,10 @@ else
       sleep 1
       if kill -0 "$pid" 2>/dev/null; then
         pass "Alt+F4 and the close request leave the show running"
-        press "$window" Escape
+        # Held as a person holds it: a press and release seen in the same frame cancel out,
+        # and frames of the software renderer on a busy machine can be long.
+        xdotool windowfocus --sync "$window" 2>/dev/null
+        xdotool keydown Escape; sleep 0.6; xdotool keyup Escape
         wait_exit 10 && pass "Escape ends the show" || { fail "Escape: $status"; stop; }
       else
         fail "the show ended on Alt+F4 or a close request"
