@@ -111,13 +111,27 @@ void SetupTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
                     std::uint32_t triangleCount, std::vector<ShadedVertex>& shaded,
                     std::vector<ScreenTriangle>& out) {
   out.clear();
-  ShadeVertices(state, vertices, vertexCount, shaded);
+  // A subset often uses a small part of its mesh's vertices: shade only those then.
+  if (static_cast<std::uint64_t>(triangleCount) * 3 < vertexCount) {
+    thread_local std::vector<std::uint8_t> used;
+    thread_local std::vector<std::uint32_t> list;
+    used.assign(vertexCount, 0);
+    list.clear();
+    for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(triangleCount) * 3; ++i) {
+      const std::uint32_t index = indices[i];
+      if (index < vertexCount && !used[index]) used[index] = 1, list.push_back(index);
+    }
+    ShadeVertices(state, vertices, vertexCount, shaded, &list);
+  } else {
+    ShadeVertices(state, vertices, vertexCount, shaded);
+  }
   const D3DVIEWPORT8& vp = state.viewport;
   const DWORD cull = state.rs(D3DRS_CULLMODE);
   ShadedVertex polygon[kMaxClippedVertices];
   ScreenVertex screen[kMaxClippedVertices];
   for (std::uint32_t t = 0; t < triangleCount; ++t) {
-    const std::uint32_t i0 = indices[3 * t], i1 = indices[3 * t + 1], i2 = indices[3 * t + 2];
+    const std::size_t at = 3 * static_cast<std::size_t>(t);
+    const std::uint32_t i0 = indices[at], i1 = indices[at + 1], i2 = indices[at + 2];
     if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
     const int n = ClipTriangle(shaded[i0], shaded[i1], shaded[i2], polygon);
     bool ok = n >= 3;

@@ -83,7 +83,7 @@ D3DMATRIX MultiplyMatrices(const D3DMATRIX& a, const D3DMATRIX& b) {
 }
 
 void ShadeVertices(const PipelineState& s, const D3DMeshVertex* vertices, std::uint32_t count,
-                   std::vector<ShadedVertex>& out) {
+                   std::vector<ShadedVertex>& out, const std::vector<std::uint32_t>* only) {
   out.resize(count);
   const D3DMATRIX worldView = MultiplyMatrices(s.world, s.view);
   const D3DMATRIX normalMatrix = NormalMatrix(worldView);
@@ -119,7 +119,9 @@ void ShadeVertices(const PipelineState& s, const D3DMeshVertex* vertices, std::u
       cl.cosPhi = std::cos(l.Phi * 0.5f);
     }
 
-  for (std::uint32_t vi = 0; vi < count; ++vi) {
+  const std::uint32_t todo = only ? static_cast<std::uint32_t>(only->size()) : count;
+  for (std::uint32_t n = 0; n < todo; ++n) {
+    const std::uint32_t vi = only ? (*only)[n] : n;
     const D3DMeshVertex& in = vertices[vi];
     ShadedVertex& o = out[vi];
     const Vec3 pe = TransformPoint({in.x, in.y, in.z}, worldView);

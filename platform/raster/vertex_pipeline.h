@@ -18,6 +18,8 @@ struct ShadedVertex {
 
 D3DMATRIX MultiplyMatrices(const D3DMATRIX& a, const D3DMATRIX& b);
 
-// Shades `count` vertices into `out` (resized to `count`).
+// Shades `count` vertices into `out` (resized to `count`). With `only`, shades just the
+// listed vertices (each < count) and leaves the others unset.
 void ShadeVertices(const PipelineState& state, const D3DMeshVertex* vertices,
-                   std::uint32_t count, std::vector<ShadedVertex>& out);
+                   std::uint32_t count, std::vector<ShadedVertex>& out,
+                   const std::vector<std::uint32_t>* only = nullptr);

@@ -176,6 +176,38 @@ TEST_P(Coverage, NothingIsDrawnOutsideTheViewport) {
   EXPECT_EQ(c.maxY, 149);
 }
 
+TEST_P(Coverage, DrawingPartOfAMeshEqualsDrawingThatPartAlone) {
+  // A subset that uses a few vertices of a large mesh shades only those.
+  std::vector<D3DMeshVertex> big;
+  for (int i = 0; i < 50; ++i) big.push_back({0.01f * i, 0, 0.5f, 0, 0, -1, 0, 0});
+  const std::vector<D3DMeshVertex> quad = RenderFixture::Quad(-0.7f, -0.4f, 0.6f, 0.8f, 0.3f, 0, 0, 3, 2);
+  for (int i = 0; i < 4; ++i) big[10 + 7 * i] = quad[i];
+  std::vector<std::uint32_t> idx = RenderFixture::QuadIndices();
+  for (std::uint32_t& i : idx) i = 10 + 7 * i;
+
+  std::vector<std::uint32_t> pictures[2];
+  for (int part = 0; part < 2; ++part) {
+    RenderFixture f(Options());
+    IDirect3DDevice8* d = f.device();
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    D3DLIGHT8 l{};
+    l.Type = D3DLIGHT_POINT;
+    l.Diffuse = {2, 1, 0.5f, 1};
+    l.Position = {0, 0, -0.5f};
+    l.Range = 10;
+    l.Attenuation0 = 1;
+    d->SetLight(0, &l);
+    d->LightEnable(0, TRUE);
+    D3DMATERIAL8 m{};
+    m.Diffuse = {1, 1, 1, 1};
+    d->SetMaterial(&m);
+    if (part == 0) f.Draw(big, idx);
+    else f.Draw(quad, RenderFixture::QuadIndices());
+    pictures[part] = f.Pixels();
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRasterizers, Coverage, DeviceTypes(), DeviceTypeName);
 
 }  // namespace
