@@ -107,8 +107,7 @@ BOOL UpdateWindow(HWND window) {
 BOOL CloseWindow(HWND window) {
   if (!IsLiveWindow(window) || !window->sdl) return FALSE;
   // A window covering the screen would hide the box that follows; leave that mode first.
-  if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN)
-    SDL_SetWindowFullscreen(window->sdl, 0);
+  if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) SetWindowFullscreen(window, false);
   SDL_MinimizeWindow(window->sdl);
   SDL_PumpEvents();
   return TRUE;
@@ -170,5 +169,16 @@ HGDIOBJ GetStockObject(int object) {
 
 void SetWindowFullscreen(HWND window, bool fullScreen) {
   if (!IsLiveWindow(window) || !window->sdl) return;
+  SDL_DisplayMode desktop;
+  if (fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    // Cover the screen by hand as well: without a window manager nobody acts on the
+    // full-screen request, and the picture would be cut to the old window.
+    SDL_SetWindowPosition(window->sdl, 0, 0);
+    SDL_SetWindowSize(window->sdl, desktop.w, desktop.h);
+  }
   SDL_SetWindowFullscreen(window->sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!fullScreen) {
+    SDL_SetWindowSize(window->sdl, window->width, window->height);
+    SDL_SetWindowPosition(window->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
 }
