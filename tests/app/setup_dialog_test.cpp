@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "app/error_report.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "app/setup_dialog.h"
@@ -119,6 +121,20 @@ TEST(MainWindowProcTest, KeysSetAndClearTheirEntriesOnly) {
   MainWindowProc(nullptr, WM_KEYDOWN, ~WPARAM{0}, 0);
   for (int i = 0; i < 256; ++i) EXPECT_EQ(KeyState[i], 0) << i;
   EXPECT_EQ(MainWindowProc(nullptr, WM_SYSCOMMAND, SC_CLOSE, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportErrorTest, CutsOverlongTextsToItsBufferInsteadOfOverrunningIt) {
+  UseHeadlessVideo();
+  std::string text(300, 'x');
+  ::testing::internal::CaptureStderr();
+  ReportError(text.c_str());
+  ReportError(nullptr);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Error: " + std::string(99, 'x') + "\nError: \n");
 }
 
 }  // namespace
