@@ -66,7 +66,10 @@ wait_exit() {
 }
 
 run_in() {  # folder: starts the show there in the background
-  (cd "$1" && SDL_AUDIODRIVER=dummy exec "$kelvarin" 2>"$out/stderr.txt") &
+  # In sanitizer builds the toolkits' own allocations left at exit are not ours to judge
+  # here (the unit tests check ours); they must not turn a clean exit into a failure.
+  (cd "$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+     exec "$kelvarin" 2>"$out/stderr.txt") &
   pid=$!
 }
 
