@@ -33,11 +33,11 @@ std::uint32_t MinNewLength(std::uint32_t distance) { return 3 + NewDistanceBonus
 
 LzLevel LevelSettings(int level) {
   switch (level) {
-    case 1: return {4, 32, false, false};
-    case 2: return {16, 64, false, false};
-    case 3: return {32, 128, true, false};
-    case 4: return {128, kMaxMatchLength, true, false};
-    default: return {512, kMaxMatchLength, true, true};
+    case 1: return {4, 16, 32, false, false};
+    case 2: return {16, 32, 64, false, false};
+    case 3: return {32, 32, 128, true, false};
+    case 4: return {128, 64, kMaxMatchLength, true, false};
+    default: return {512, kMaxMatchLength, kMaxMatchLength, true, true};
   }
 }
 
@@ -220,6 +220,8 @@ MatchFinder::Match MatchFinder::Best(std::uint32_t floor, std::uint32_t pos, std
           longest = length;
           consider(length, distance, 0);
           if (length >= level.niceLength || length == limit) break;
+          // A long match is rarely beaten by much: look less hard for a longer one.
+          if (length >= level.goodLength) chain = chain / 4 + 1;
         }
       }
       const std::uint32_t next = previous_[candidate & (kWindowSize - 1)];

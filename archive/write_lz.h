@@ -32,6 +32,7 @@ struct OldDistanceState {
 // Search effort of one compression level (1..5).
 struct LzLevel {
   int chainDepth;
+  std::uint32_t goodLength;  // after a match this long, a quarter of the chain is left
   std::uint32_t niceLength;  // a match this long is taken without looking further
   bool lazy;
   bool twoPass;              // parse again with the bit costs the first parse gave
