@@ -24,7 +24,9 @@ std::vector<Picture> ShowPictures(const Fonts& fonts) {
 
 int JpegQuality(const Picture& picture) {
   // Pure white must decode to exactly 255 everywhere: the finest quantisation keeps it.
-  return picture.name == "white.jpg" ? 100 : 92;
+  // The rest trade a little detail for size: the solid archive is read from its start for
+  // every entry, so its bytes count several times over at start-up.
+  return picture.name == "white.jpg" ? 100 : 85;
 }
 
 }  // namespace content

@@ -1,5 +1,6 @@
 #include "tools/content/xfile_writer.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace content {
@@ -19,9 +20,9 @@ class XText {
 };
 
 std::string Num(float f) {
-  if (f == 0) f = 0;  // no "-0.000000"
+  if (std::fabs(f) < 0.00005f) f = 0;  // no "-0.0000"
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6f", static_cast<double>(f));
+  std::snprintf(buf, sizeof buf, "%.4f", static_cast<double>(f));
   return buf;
 }
 
@@ -49,10 +50,10 @@ void WriteFaces(XText& x, int depth, const Mesh& mesh) {
 void WriteMaterial(XText& x, int depth, std::uint32_t index) {
   // Materials are not used by the show; a neutral white one per subset keeps the list valid.
   x.Line(depth, "Material mat" + std::to_string(index) + " {");
-  x.Line(depth + 1, "1.000000;1.000000;1.000000;1.000000;;");
-  x.Line(depth + 1, "50.000000;");
-  x.Line(depth + 1, "1.000000;1.000000;1.000000;;");
-  x.Line(depth + 1, "0.000000;0.000000;0.000000;;");
+  x.Line(depth + 1, "1.0;1.0;1.0;1.0;;");
+  x.Line(depth + 1, "50.0;");
+  x.Line(depth + 1, "1.0;1.0;1.0;;");
+  x.Line(depth + 1, "0.0;0.0;0.0;;");
   x.Line(depth, "}");
 }
 
