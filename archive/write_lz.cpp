@@ -124,7 +124,9 @@ MatchFinder::MatchFinder(const std::uint8_t* history, std::uint32_t size)
       size_(size),
       head3_(std::size_t{1} << kHash3Bits, kNone),
       head2_(std::size_t{1} << 16, kNone),
-      previous_(kWindowSize, kNone) {
+      // Positions below the window size index the links directly, so a small history
+      // needs only as many links as it has bytes.
+      previous_(std::min(kWindowSize, std::max<std::uint32_t>(size, 1)), kNone) {
   SetCostModel(CostModel::Flat());
 }
 
