@@ -30,7 +30,8 @@ bool EnsureRenderer(HWND window) {
 }  // namespace
 
 void RedrawWindowPicture(HWND window) {
-  if (!window || !window->sdl || !EnsureRenderer(window)) return;
+  // Nobody sees a headless window: keep its picture, skip the drawing (capture's speed).
+  if (!window || !window->sdl || IsHeadlessVideo() || !EnsureRenderer(window)) return;
   SDL_UpdateTexture(window->texture, nullptr, window->picture.data(), window->width * 4);
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(window->renderer, &outW, &outH);
