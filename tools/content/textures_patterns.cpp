@@ -208,7 +208,7 @@ Picture MachineSkin() {
   PaintRegion(img, 0, 0, 128, 256, [](float u, float v) {
     Rgb c = Plating(u, v, 4, 8, {0.5f, 0.53f, 0.58f}, 121);
     const int px = static_cast<int>(u * 4), py = static_cast<int>(v * 8);
-    if (Hash01(px, py, 123) > 0.8f) {  // a hazard-striped plate
+    if (Hash01(px, py, 123) > 0.88f) {  // a hazard-striped plate
       const bool yellow = Frac((u * 4 + v * 8) * 2) < 0.5f;
       c = Mix(c, yellow ? Rgb{0.95f, 0.75f, 0.1f} : Rgb{0.05f, 0.05f, 0.05f}, 0.7f);
     }
@@ -234,8 +234,8 @@ Picture CyborgSkin() {
     const std::uint32_t h = Hash(static_cast<std::uint32_t>(cx), static_cast<std::uint32_t>(cy), 143);
     const float dx = SeamDistance(u, 8) * 8, dy = SeamDistance(v, 16) * 8;
     float line = 0;
-    if (h % 3 != 0) line = std::max(line, Gauss(dy, 0.1f));
-    if (h % 5 < 3) line = std::max(line, Gauss(dx, 0.1f));
+    if (h % 3 != 0) line = std::max(line, Gauss(dy, 0.35f));
+    if (h % 5 < 3) line = std::max(line, Gauss(dx, 0.35f));
     const float node = Gauss(std::hypot(Frac(u * 8) - 0.5f, (Frac(v * 16) - 0.5f) * 0.5f), 0.08f);
     return Rgb{0.02f, 0.03f, 0.05f} + Rgb{0.2f, 0.85f, 1.0f} * (line + ((h & 12) != 0 ? node : 0));
   });
