@@ -9,6 +9,7 @@
 #include "platform/d3dx8/matrix_stack.h"
 #include "platform/d3dx8/mesh.h"
 #include "platform/d3dx8/vector_math.h"
+#include "scenes/scene_lighting.h"
 #include "scenes/scene_transforms.h"
 #include "scenes/fading_caption.h"
 #include "scenes/scenes.h"
@@ -47,27 +48,13 @@ const CaptionLayout kBanners[kBannerCount] = {
 };
 
 void Init() {
+  // Dark until render raises its level.
   D3DLIGHT8& light = state.sphereLight;
-  light = {};
-  light.Type = D3DLIGHT_POINT;
-  light.Diffuse = {0.0f, 0.0f, 0.0f, 0.0f};
-  light.Specular = {0.0f, 0.0f, 0.0f, 0.0f};
-  light.Ambient = {0.0f, 0.0f, 0.0f, 0.0f};
-  light.Position = {0.0f, 0.0f, 0.0f};
-  light.Direction = {0.0f, 0.0f, 0.0f};
+  light = WhiteLight(D3DLIGHT_POINT, 0.0f);
   light.Range = 100.0f;
-  light.Falloff = 0.0f;
-  light.Attenuation0 = 0.0f;
-  light.Attenuation1 = 0.0f;
   light.Attenuation2 = 0.001f;
 
-  D3DMATERIAL8& material = state.sphereMaterial;
-  material = {};
-  material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
-  material.Ambient = {0.0f, 0.0f, 0.0f, 1.0f};
-  material.Specular = {1.0f, 1.0f, 1.0f, 1.0f};
-  material.Emissive = {0.0f, 0.0f, 0.0f, 0.0f};
-  material.Power = 50.0f;
+  state.sphereMaterial = WhiteMaterial(50.0f);
 
   D3DXMatrixIdentity(&state.identityMatrix);
 

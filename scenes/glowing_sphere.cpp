@@ -9,6 +9,7 @@
 #include "platform/d3dx8/matrix_stack.h"
 #include "platform/d3dx8/mesh.h"
 #include "platform/d3dx8/vector_math.h"
+#include "scenes/scene_lighting.h"
 #include "scenes/scene_transforms.h"
 #include "scenes/fading_caption.h"
 #include "scenes/scenes.h"
@@ -36,28 +37,16 @@ const CaptionLayout kCaptions[2] = {
     {1130, 120, 0.0f, 0.6f, 10.0f, TexDmg3},
 };
 
-D3DLIGHT8 PointLight(D3DCOLORVALUE colour, D3DVECTOR position, float range) {
-  D3DLIGHT8 light{};
-  light.Type = D3DLIGHT_POINT;
-  light.Diffuse = colour;
-  light.Specular = colour;
-  light.Position = position;
-  light.Range = range;
-  return light;
-}
-
 void Init() {
   D3DXMatrixIdentity(&state.identityMatrix);
 
-  D3DMATERIAL8& material = state.material;
-  material = {};
-  material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
-  material.Ambient = {0.0f, 0.0f, 0.0f, 1.0f};
-  material.Specular = {1.0f, 1.0f, 1.0f, 1.0f};
-  material.Power = 50.0f;
+  state.material = WhiteMaterial(50.0f);
 
+  // A point light, so its cone fields are carried along but unused.
   D3DLIGHT8& front = state.lights[0];
-  front = PointLight({1.0f, 1.0f, 1.0f, 0.0f}, {0.0f, 0.0f, -2.0f}, 20.0f);
+  front = WhiteLight(D3DLIGHT_POINT, 1.0f);
+  front.Position = {0.0f, 0.0f, -2.0f};
+  front.Range = 20.0f;
   front.Direction = {0.0f, 0.0f, 1.0f};
   front.Falloff = 1.0f;
   front.Attenuation0 = 1.0f;
@@ -65,11 +54,17 @@ void Init() {
   front.Phi = 1.5707964f;
 
   D3DLIGHT8& cyan = state.lights[1];
-  cyan = PointLight({0.2175f, 1.383f, 1.4235f, 0.0f}, {4.0f, 0.0f, 0.0f}, 20.0f);
+  cyan = WhiteLight(D3DLIGHT_POINT, 0.0f);
+  cyan.Diffuse = {0.2175f, 1.383f, 1.4235f, 0.0f};
+  cyan.Specular = cyan.Diffuse;
+  cyan.Position = {4.0f, 0.0f, 0.0f};
+  cyan.Range = 20.0f;
   cyan.Attenuation0 = 1.0f;
 
   D3DLIGHT8& orbiting = state.lights[2];
-  orbiting = PointLight({25.0f, 25.0f, 25.0f, 0.0f}, {-50.0f, 0.0f, 0.0f}, 70.0f);
+  orbiting = WhiteLight(D3DLIGHT_POINT, 25.0f);
+  orbiting.Position = {-50.0f, 0.0f, 0.0f};
+  orbiting.Range = 70.0f;
   orbiting.Attenuation2 = 0.05f;
 }
 

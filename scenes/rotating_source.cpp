@@ -9,6 +9,7 @@
 #include "platform/d3dx8/matrix_stack.h"
 #include "platform/d3dx8/mesh.h"
 #include "platform/d3dx8/vector_math.h"
+#include "scenes/scene_lighting.h"
 #include "scenes/scene_transforms.h"
 #include "scenes/scenes.h"
 #include "scenes/white_overlay.h"
@@ -35,29 +36,17 @@ constexpr std::uint32_t kFlashThresholds[] = {620, 700, 740, 850, 1015};
 void Init() {
   D3DXMatrixIdentity(&state.identityMatrix);
 
-  D3DMATERIAL8& material = state.material;
-  material = {};
-  material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
-  material.Ambient = {0.0f, 0.0f, 0.0f, 1.0f};
-  material.Specular = {1.0f, 1.0f, 1.0f, 1.0f};
-  material.Emissive = {0.15f, 0.15f, 0.15f, 1.0f};
-  material.Power = 100.0f;
+  state.material = WhiteMaterial(100.0f);
+  state.material.Emissive = {0.15f, 0.15f, 0.15f, 1.0f};
 
   // Handed to the device every frame but never enabled.
   D3DLIGHT8& directional = state.lights[0];
-  directional = {};
-  directional.Type = D3DLIGHT_DIRECTIONAL;
-  directional.Diffuse = {25.0f, 25.0f, 25.0f, 0.0f};
-  directional.Specular = {25.0f, 25.0f, 25.0f, 0.0f};
+  directional = WhiteLight(D3DLIGHT_DIRECTIONAL, 25.0f);
   directional.Direction = {0.0f, 0.0f, 1.0f};
 
+  // At the centre of the machine.
   D3DLIGHT8& centre = state.lights[1];
-  centre = {};
-  centre.Type = D3DLIGHT_POINT;
-  centre.Diffuse = {25.0f, 25.0f, 25.0f, 0.0f};
-  centre.Specular = {25.0f, 25.0f, 25.0f, 0.0f};
-  centre.Ambient = {0.0f, 0.0f, 0.0f, 0.0f};
-  centre.Position = {0.0f, 0.0f, 0.0f};
+  centre = WhiteLight(D3DLIGHT_POINT, 25.0f);
   centre.Range = 100.0f;
   centre.Attenuation2 = 0.02f;
 }

@@ -9,6 +9,7 @@
 #include "platform/d3dx8/matrix_stack.h"
 #include "platform/d3dx8/mesh.h"
 #include "platform/d3dx8/vector_math.h"
+#include "scenes/scene_lighting.h"
 #include "scenes/scene_transforms.h"
 #include "scenes/scenes.h"
 #include "scenes/white_overlay.h"
@@ -56,21 +57,12 @@ void Init() {
   D3DXMatrixIdentity(&state.identityMatrix);
   for (int i = 0; i < kCraftCount; ++i) state.depth[i] = static_cast<float>(400 + 500 * i);
 
-  D3DMATERIAL8& material = state.material;
-  material = {};
-  material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
-  material.Ambient = {0.0f, 0.0f, 0.0f, 1.0f};
-  material.Specular = {1.0f, 1.0f, 1.0f, 1.0f};
-  material.Emissive = {0.15f, 0.15f, 0.15f, 1.0f};
-  material.Power = 100.0f;
+  state.material = WhiteMaterial(100.0f);
+  state.material.Emissive = {0.15f, 0.15f, 0.15f, 1.0f};
 
   for (int i = 0; i < kCraftCount; ++i) {
     D3DLIGHT8& light = state.lights[i];
-    light = {};
-    light.Type = D3DLIGHT_POINT;
-    light.Diffuse = {25.0f, 25.0f, 25.0f, 0.0f};
-    light.Specular = {25.0f, 25.0f, 25.0f, 0.0f};
-    light.Ambient = {0.0f, 0.0f, 0.0f, 0.0f};
+    light = WhiteLight(D3DLIGHT_POINT, 25.0f);
     light.Position = {0.0f, 20.0f, state.depth[i]};
     light.Direction = {1.0f, 0.0f, 0.0f};
     light.Range = 200.0f;

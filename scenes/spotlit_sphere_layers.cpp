@@ -9,6 +9,7 @@
 #include "platform/d3dx8/matrix_stack.h"
 #include "platform/d3dx8/mesh.h"
 #include "platform/d3dx8/vector_math.h"
+#include "scenes/scene_lighting.h"
 #include "scenes/scene_transforms.h"
 #include "scenes/fading_caption.h"
 #include "scenes/scenes.h"
@@ -41,27 +42,15 @@ const CaptionLayout kItems[2] = {
 void Init() {
   D3DXMatrixIdentity(&state.identityMatrix);
 
-  D3DMATERIAL8& material = state.sceneMaterial;
-  material = {};
-  material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
-  material.Ambient = {0.0f, 0.0f, 0.0f, 1.0f};
-  material.Specular = {1.0f, 1.0f, 1.0f, 1.0f};
-  material.Emissive = {0.0f, 0.0f, 0.0f, 0.0f};
-  material.Power = 50.0f;
+  state.sceneMaterial = WhiteMaterial(50.0f);
 
+  // No direction until the first render sweeps it.
   D3DLIGHT8& light = state.sceneLight;
-  light = {};
-  light.Type = D3DLIGHT_SPOT;
-  light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
-  light.Specular = {1.0f, 1.0f, 1.0f, 0.0f};
-  light.Ambient = {0.0f, 0.0f, 0.0f, 0.0f};
+  light = WhiteLight(D3DLIGHT_SPOT, 1.0f);
   light.Position = {0.0f, 0.0f, 10.0f};
-  light.Direction = {0.0f, 0.0f, 0.0f};
   light.Range = 100.0f;
   light.Falloff = 1.0f;
   light.Attenuation0 = 1.0f;
-  light.Attenuation1 = 0.0f;
-  light.Attenuation2 = 0.0f;
   light.Theta = 0.34906587f;  // 20°
   light.Phi = 1.6580628f;     // 95°
 }
