@@ -2,20 +2,18 @@
 // texture at its own rate, added under one point light whose brightness rises and later
 // falls; over them five banners appear one after another, fade in, drift sideways, fade
 // out and vanish.
+#include <cmath>
+
 #include "assets/banks.h"
 #include "assets/loading_screen.h"
 #include "audio/demo_clock.h"
 #include "gfx/device.h"
-#include "platform/d3dx8/matrix_stack.h"
-#include "platform/d3dx8/mesh.h"
-#include "platform/d3dx8/vector_math.h"
+#include "platform/d3dx8/d3dx8.h"
+#include "scenes/fading_caption.h"
 #include "scenes/scene_lighting.h"
 #include "scenes/scene_transforms.h"
-#include "scenes/fading_caption.h"
 #include "scenes/scenes.h"
 #include "scenes/white_overlay.h"
-
-#include <cmath>
 
 namespace {
 

@@ -2,9 +2,7 @@
 
 #include "assets/loading_screen.h"
 #include "gfx/device.h"
-#include "platform/d3dx8/matrix_stack.h"
-#include "platform/d3dx8/mesh.h"
-#include "platform/d3dx8/vector_math.h"
+#include "platform/d3dx8/d3dx8.h"
 #include "scenes/scene_transforms.h"
 #include "scenes/white_overlay.h"
 

@@ -1,16 +1,14 @@
 // Ring column: ten flat rings stacked along the vertical axis, each turning about it at its
 // own rate and stretched to its own size, added onto the black background. The glowing
 // sphere scene draws over it in the same frames and starts from the states left here.
+#include <cmath>
+
 #include "assets/banks.h"
 #include "assets/loading_screen.h"
 #include "gfx/device.h"
-#include "platform/d3dx8/matrix_stack.h"
-#include "platform/d3dx8/mesh.h"
-#include "platform/d3dx8/vector_math.h"
+#include "platform/d3dx8/d3dx8.h"
 #include "scenes/scene_transforms.h"
 #include "scenes/scenes.h"
-
-#include <cmath>
 
 namespace {
 

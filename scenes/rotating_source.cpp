@@ -2,19 +2,17 @@
 // inside the textured tube, some parts spinning faster and some glowing, lit by one point
 // light at its centre. The camera looks at it from above, from below, and finally swings
 // around it; white fog, the white background and the white overlay frame each segment.
+#include <cmath>
+
 #include "assets/banks.h"
 #include "assets/loading_screen.h"
 #include "audio/demo_clock.h"
 #include "gfx/device.h"
-#include "platform/d3dx8/matrix_stack.h"
-#include "platform/d3dx8/mesh.h"
-#include "platform/d3dx8/vector_math.h"
+#include "platform/d3dx8/d3dx8.h"
 #include "scenes/scene_lighting.h"
 #include "scenes/scene_transforms.h"
 #include "scenes/scenes.h"
 #include "scenes/white_overlay.h"
-
-#include <cmath>
 
 namespace {
 

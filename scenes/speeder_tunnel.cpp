@@ -2,19 +2,17 @@
 // each followed by a bright point light, circle the axis and fly towards and past it.
 // White fog dissolves the far end into the white background; each of the scene's three
 // segments opens with a flash from white and ends fading to white.
+#include <cmath>
+
 #include "assets/banks.h"
 #include "assets/loading_screen.h"
 #include "audio/demo_clock.h"
 #include "gfx/device.h"
-#include "platform/d3dx8/matrix_stack.h"
-#include "platform/d3dx8/mesh.h"
-#include "platform/d3dx8/vector_math.h"
+#include "platform/d3dx8/d3dx8.h"
 #include "scenes/scene_lighting.h"
 #include "scenes/scene_transforms.h"
 #include "scenes/scenes.h"
 #include "scenes/white_overlay.h"
-
-#include <cmath>
 
 namespace {
 

@@ -2,20 +2,18 @@
 // and scrolling its texture, added onto the frame under one sweeping spot light. In the
 // opening section the light fades in and out and two pictures fade over it; in the late
 // section only the layers are drawn, under a white light.
+#include <cmath>
+
 #include "assets/banks.h"
 #include "assets/loading_screen.h"
 #include "audio/demo_clock.h"
 #include "gfx/device.h"
-#include "platform/d3dx8/matrix_stack.h"
-#include "platform/d3dx8/mesh.h"
-#include "platform/d3dx8/vector_math.h"
+#include "platform/d3dx8/d3dx8.h"
+#include "scenes/fading_caption.h"
 #include "scenes/scene_lighting.h"
 #include "scenes/scene_transforms.h"
-#include "scenes/fading_caption.h"
 #include "scenes/scenes.h"
 #include "scenes/white_overlay.h"
-
-#include <cmath>
 
 namespace {
 
