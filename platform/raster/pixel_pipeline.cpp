@@ -112,14 +112,16 @@ Rgba SampleTexture(const RasterTexture* t, const PipelineState& s, float u, floa
   const int i0 = static_cast<int>(fx0), j0 = static_cast<int>(fy0);
   const int ia = Address(i0, t->width, addrU), ib = Address(i0 + 1, t->width, addrU);
   const int ja = Address(j0, t->height, addrV), jb = Address(j0 + 1, t->height, addrV);
-  const Rgba t00 = Texel(*t, ia, ja), t10 = Texel(*t, ib, ja);
-  const Rgba t01 = Texel(*t, ia, jb), t11 = Texel(*t, ib, jb);
+  auto texel = [&](int i, int j) { return t->texels[static_cast<std::size_t>(j) * t->width + i]; };
+  const std::uint32_t t00 = texel(ia, ja), t10 = texel(ib, ja), t01 = texel(ia, jb), t11 = texel(ib, jb);
   const float w00 = (1.0f - fx) * (1.0f - fy), w10 = fx * (1.0f - fy);
   const float w01 = (1.0f - fx) * fy, w11 = fx * fy;
-  return {t00.r * w00 + t10.r * w10 + t01.r * w01 + t11.r * w11,
-          t00.g * w00 + t10.g * w10 + t01.g * w01 + t11.g * w11,
-          t00.b * w00 + t10.b * w10 + t01.b * w01 + t11.b * w11,
-          t00.a * w00 + t10.a * w10 + t01.a * w01 + t11.a * w11};
+  // Weighted sum of the channel bytes, scaled to [0, 1] once.
+  auto channel = [&](int shift) {
+    auto byte = [shift](std::uint32_t c) { return static_cast<float>((c >> shift) & 0xFF); };
+    return (byte(t00) * w00 + byte(t10) * w10 + byte(t01) * w01 + byte(t11) * w11) / 255.0f;
+  };
+  return {channel(16), channel(8), channel(0), channel(24)};
 }
 
 Rgba CombineStage0(const PipelineState& s, const Rgba& diffuse, const Rgba& specular,
