@@ -47,7 +47,11 @@ HRESULT DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
                           float z, DWORD stencil) {
   if (trace_) trace_->Clear(flags, color, z, stencil);
   if ((flags & D3DCLEAR_ZBUFFER) && target_.depth.empty()) return D3DERR_INVALIDCALL;
-  if ((flags & D3DCLEAR_STENCIL)) return D3DERR_INVALIDCALL;  // no stencil buffer is offered
+  // Formats with stencil bits accept a stencil clear; the stencil test is never used, so
+  // no stencil values are kept.
+  const D3DFORMAT df = target_.depthFormat;
+  const bool hasStencil = df == D3DFMT_D24S8 || df == D3DFMT_D15S1 || df == D3DFMT_D24X4S4;
+  if ((flags & D3DCLEAR_STENCIL) && !hasStencil) return D3DERR_INVALIDCALL;
   if (count > 0 && !rects) return D3DERR_INVALIDCALL;
   if (count == 0 && rects) return D3D_OK;  // an empty list clears nothing
 

@@ -145,6 +145,12 @@ TEST(Device, ClearTouchesOnlyTheViewportAndValidRectangles) {
 
   const D3DVIEWPORT8 outside{600, 0, 100, 10, 0, 1};
   EXPECT_EQ(d->SetViewport(&outside), D3DERR_INVALIDCALL);
+
+  // A stencil clear needs a depth format with stencil bits.
+  EXPECT_EQ(d->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+  Objects withStencil;
+  ASSERT_EQ(withStencil.Create(FullScreen(D3DFMT_X8R8G8B8, D3DFMT_D24S8)), D3D_OK);
+  EXPECT_EQ(withStencil.device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0), D3D_OK);
 }
 
 TEST(Device, PresentHandsTheBackBufferAndRectanglesToTheHandler) {
