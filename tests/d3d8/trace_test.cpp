@@ -124,6 +124,25 @@ TEST_F(TraceTest, RecordsEachCallAsOneLine) {
   EXPECT_EQ(std::strtof("-2.50000003e-08", nullptr), -2.5e-8f);
 }
 
+TEST_F(TraceTest, ATextureWrittenAgainIsDeclaredAgain) {
+  IDirect3DTexture8* tex = nullptr;
+  ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &tex), D3D_OK);
+  tex->SetTraceName("scan1.jpg");
+  ASSERT_TRUE(D3DTraceStartMemory(device_));
+  device_->SetTexture(0, tex);
+  D3DLOCKED_RECT locked;
+  tex->LockRect(0, &locked, nullptr, 0);
+  *static_cast<std::uint32_t*>(locked.pBits) = 0xFF123456;
+  tex->UnlockRect(0);
+  device_->SetTexture(0, tex);
+  tex->Release();
+  const std::vector<std::string> lines = Lines(D3DTraceStop(device_));
+  const std::vector<std::string> tail(lines.end() - 4, lines.end());
+  const std::vector<std::string> expected = {"texture scan1.jpg trace-tex0.png", "SetTexture 0 scan1.jpg",
+                                             "texture scan1.jpg trace-tex1.png", "SetTexture 0 scan1.jpg"};
+  EXPECT_EQ(tail, expected);
+}
+
 TEST_F(TraceTest, FileRecordingWritesTexturesBesideIt) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kv-trace-test";
   std::filesystem::remove_all(dir);
