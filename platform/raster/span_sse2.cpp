@@ -4,5 +4,6 @@
 #include "platform/raster/span_kernel.h"
 
 #define SPAN_LANES 4
+#define SPAN_GATHER 0
 #define SPAN_FUNCTION ShadeSpanSse2
 #include "platform/raster/span_kernel.inc"
