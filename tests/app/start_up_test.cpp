@@ -36,7 +36,9 @@ class StartUp : public ::testing::Test {
     std::memset(KeyState, 0, sizeof(KeyState));
     BASS_SetNoOutput(TRUE);
     original_ = fs::current_path();
-    folder_ = fs::path(::testing::TempDir()) / "kelvarin-start-up";
+    // One folder per process: CTest runs the cases of this file side by side.
+    folder_ = fs::path(::testing::TempDir()) /
+              ("kelvarin-start-up-" + std::to_string(::getpid()));
     fs::create_directories(folder_);
     fs::copy_file(KELVARIN_FIXTURE_DIR "/bass/tone-1s.mp3", folder_ / "Kelvarin.mp3",
                   fs::copy_options::overwrite_existing);
