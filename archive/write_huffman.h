@@ -19,17 +19,10 @@ void AssignCanonicalCodes(const std::uint8_t* lengths, int count, std::uint16_t*
 // Bits the frequencies cost under the lengths.
 std::uint64_t CodedBits(const std::uint32_t* freq, const std::uint8_t* lengths, int count);
 
-// One table ready for output.
+// One table ready for output: each symbol's code and its length in bits.
 struct HuffmanTable {
   std::vector<std::uint8_t> lengths;
   std::vector<std::uint16_t> codes;
-
-  void Build(const std::uint32_t* freq, int count) {
-    lengths.assign(static_cast<std::size_t>(count), 0);
-    codes.assign(static_cast<std::size_t>(count), 0);
-    BuildLimitedCodeLengths(freq, count, 15, lengths.data());
-    AssignCanonicalCodes(lengths.data(), count, codes.data());
-  }
 };
 
 }  // namespace rarw
