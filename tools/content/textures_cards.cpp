@@ -70,7 +70,7 @@ std::vector<Picture> CardPictures(const Fonts& fonts) {
   const Rgb ice{0.45f, 0.8f, 1.0f}, amber{1.0f, 0.65f, 0.25f}, rose{1.0f, 0.4f, 0.6f},
       mint{0.4f, 1.0f, 0.7f}, violet{0.7f, 0.5f, 1.0f};
   // Banners follow each other 1.5 units lower: each keeps to the middle 40% of its card.
-  // Captions shown together sit 0.6 to 1.0 units apart: halves or thirds of the card.
+  // Captions shown together sit 0.6 to 1.2 units apart: halves or thirds of the card.
   const CardText cards[] = {
       {"c1.jpg", "a realtime show", "KELVARIN", ice, 0.3f, 0.7f},
       {"c2.jpg", "code", "BRASSLAMP", amber, 0.3f, 0.7f},
@@ -79,7 +79,7 @@ std::vector<Picture> CardPictures(const Fonts& fonts) {
       {"c5.jpg", "drawn by", "SOFTWARE PIXELS", violet, 0.3f, 0.7f},
       {"dmg.jpg", "welcome to", "KELVARIN", ice, 0, 0.5f},
       {"dmg2.jpg", "listen", "TO THE LIGHT", amber, 0.5f, 1},
-      {"dmg3.jpg", "twelve rooms", "OF SOUND", violet, 0, 0.5f},
+      {"dmg3.jpg", "twelve rooms", "OF SOUND", violet, 0, 1 / 3.0f},
       {"dmg4.jpg", "greetings to", "FERROWISP", mint, 0, 1 / 3.0f},
       {"dmg5.jpg", "and to", "QUIETMOTH", rose, 1 / 3.0f, 2 / 3.0f},
       {"dmg6.jpg", "thank you", "FOR WATCHING", ice, 2 / 3.0f, 1},
