@@ -7,7 +7,7 @@ namespace content {
 std::vector<Picture> ShowPictures(const Fonts& fonts) {
   std::vector<Picture> all = PatternPictures();
   for (Picture& card : CardPictures(fonts)) all.push_back(std::move(card));
-  // The archive's order: the loading picture, then the bank's loading order.
+  // The loading picture, then the bank's loading order (the contact sheet shows them so).
   static const char* const kOrder[] = {
       "loading.jpg", "speeder.jpg", "tex3.jpg",  "tex2.jpg",   "tex4-1.jpg", "tex4-2.jpg", "tex5.jpg",
       "13.jpg",      "keu.jpg",   "01.jpg",     "02.jpg",     "circle.jpg", "psource.jpg",

@@ -26,7 +26,7 @@ std::vector<Picture> PatternPictures();
 // Cards with words: loading.jpg, the banners c1..c5 and the captions dmg..dmg6.
 std::vector<Picture> CardPictures(const Fonts& fonts);
 
-// All 29 in archive order (loading.jpg first).
+// All 29: loading.jpg, then the texture bank's order.
 std::vector<Picture> ShowPictures(const Fonts& fonts);
 // The JPEG quality a picture is stored with.
 int JpegQuality(const Picture& picture);
