@@ -56,7 +56,14 @@ bool StartShow(HINSTANCE instance, int showCommand) {
   UpdateWindow(MainWindow);
   ShowCursor(FALSE);
   FillTimeline();
-  ShowLoadingScreen();
+  if (!ShowLoadingScreen()) {
+    // Without the shared matrix stack no scene can place anything.
+    ReleaseMeshBank();
+    ReleaseTextureBank();
+    ReleaseLoadingScreen();
+    FatalError("Failed to create the matrix stack");
+    return false;
+  }
   if (!LoadTextureBank()) {
     // The loading screen's mesh and matrix stack go too, so nothing outlives the failure.
     ReleaseMeshBank();

@@ -71,6 +71,6 @@ void ReleaseTextureBank() { CallLog.push_back("ReleaseTextureBank"); }
 void ReleaseMeshBank() { CallLog.push_back("ReleaseMeshBank"); }
 bool ShowLoadingScreen() {
   CallLog.push_back("ShowLoadingScreen");
-  return true;
+  return Banks.matrixStackMade;
 }
 void ReleaseLoadingScreen() { CallLog.push_back("ReleaseLoadingScreen"); }

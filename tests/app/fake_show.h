@@ -7,6 +7,7 @@
 struct FakeBanks {
   bool texturesLoad = true;
   bool meshesLoad = true;
+  bool matrixStackMade = true;
 };
 extern FakeBanks Banks;
 
