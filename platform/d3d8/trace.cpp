@@ -4,6 +4,8 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <filesystem>
+#include <map>
+#include <memory>
 
 #include "platform/d3d8/trace.h"
 #include "platform/d3d8/trace_recorder.h"
@@ -90,6 +92,10 @@ void TraceRecorder::Begin() {
   Line("KTRACE 1");
   Line("device " + std::to_string(fb.width) + " " + std::to_string(fb.height) + " " +
        FormatName(fb.colorFormat) + " " + FormatName(fb.depthFormat));
+  State();
+}
+
+void TraceRecorder::State() {
   const PipelineState& s = device_->state();
   Viewport(s.viewport);
   Transform(D3DTS_VIEW, s.view);
@@ -112,7 +118,10 @@ void TraceRecorder::Begin() {
 
 void TraceRecorder::Plain(const char* call) { Line(call); }
 
-void TraceRecorder::Frame(std::uint32_t songPos) { Line("frame " + std::to_string(songPos)); }
+void TraceRecorder::Frame(std::uint32_t songPos) {
+  Line("frame " + std::to_string(songPos));
+  if (stateAfterEachFrame_) State();
+}
 
 void TraceRecorder::Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   Line(Format("Clear %" PRIu32 " 0x%08" PRIX32, flags, color) + F(z) + " " +
@@ -253,9 +262,40 @@ void D3DTraceFrame(IDirect3DDevice8* device, std::uint32_t songPos) {
   if (d && d->trace()) d->trace()->Frame(songPos);
 }
 
+namespace {
+
+// Recordings set aside while paused: the device records nothing meanwhile.
+std::map<DeviceImpl*, std::unique_ptr<TraceRecorder>>& PausedTraces() {
+  static std::map<DeviceImpl*, std::unique_ptr<TraceRecorder>> paused;
+  return paused;
+}
+
+}  // namespace
+
+void D3DTraceSetPaused(IDirect3DDevice8* device, bool paused) {
+  auto* d = static_cast<DeviceImpl*>(device);
+  if (!d) return;
+  auto& aside = PausedTraces();
+  if (paused && d->trace()) {
+    aside[d] = d->TakeTrace();
+  } else if (!paused) {
+    auto found = aside.find(d);
+    if (found == aside.end()) return;
+    d->SetTrace(std::move(found->second));
+    aside.erase(found);
+  }
+}
+
+void D3DTraceStateAfterEachFrame(IDirect3DDevice8* device, bool on) {
+  auto* d = static_cast<DeviceImpl*>(device);
+  if (d && d->trace()) d->trace()->SetStateAfterEachFrame(on);
+}
+
 std::string D3DTraceStop(IDirect3DDevice8* device) {
   auto* d = static_cast<DeviceImpl*>(device);
-  if (!d || !d->trace()) return std::string();
+  if (!d) return std::string();
+  D3DTraceSetPaused(device, false);
+  if (!d->trace()) return std::string();
   std::unique_ptr<TraceRecorder> recorder = d->TakeTrace();
   return recorder->TakeText();
 }

@@ -21,5 +21,13 @@ bool D3DTraceStartMemory(IDirect3DDevice8* device);
 // Writes `frame SONGPOS`; the frame loop and capture call it before each frame's calls.
 void D3DTraceFrame(IDirect3DDevice8* device, std::uint32_t songPos);
 
+// While paused, the device's calls are not recorded (a capture records only the frames it
+// writes). Stopping also ends a pause.
+void D3DTraceSetPaused(IDirect3DDevice8* device, bool paused);
+
+// With `on`, each `frame` line is followed by the complete device state, so that every
+// frame of the trace replays on its own.
+void D3DTraceStateAfterEachFrame(IDirect3DDevice8* device, bool on);
+
 // Ends the recording; returns the text recorded in memory (empty for a file recording).
 std::string D3DTraceStop(IDirect3DDevice8* device);

@@ -33,11 +33,15 @@ class TraceRecorder {
 
   // Writes the header and the device's complete current state as ordinary calls.
   void Begin();
+  // With `on`, every frame line is followed by the complete state, so each frame of the
+  // trace replays on its own.
+  void SetStateAfterEachFrame(bool on) { stateAfterEachFrame_ = on; }
   std::string TakeText();
   bool ok() const { return ok_; }
 
  private:
   void Line(const std::string& line);
+  void State();
   std::string TextureName(TextureImpl* texture);
 
   DeviceImpl* device_;
@@ -45,6 +49,7 @@ class TraceRecorder {
   std::FILE* file_;
   std::string text_;
   bool ok_ = true;
+  bool stateAfterEachFrame_ = false;
   // Texture resources already declared: object -> (name, generation written).
   std::map<const TextureImpl*, std::pair<std::string, unsigned>> textures_;
   std::set<std::string> usedTextureNames_;

@@ -96,6 +96,28 @@ TEST_F(CaptureRun, TheWhiteSectionOpensWhiteAndTheShowEndsAfterItsMark) {
   for (std::uint32_t p : pixels) ASSERT_EQ(p & 0xFFFFFF, 0xFFFFFFu);
 }
 
+TEST_F(CaptureRun, TracedFramesReplayOnTheirOwnToTheSamePictures) {
+  const std::string replay = std::string(KELVARIN_BUILD_DIR) + "/bin/kelvarin-replay";
+  if (!fs::exists(replay)) GTEST_SKIP() << "no " << replay;
+  const RunResult run = Capture("--fps 5 --at 600,640 --png " + (dir_ / "still").string() +
+                                " --trace " + (dir_ / "t.ktrace").string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string command = replay + " " + (dir_ / "t.ktrace").string() +
+                              " --device hal --out " + (dir_ / "replay").string() + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::pair<const char*, const char*> pairs[] = {{"still-600.png", "replay-0000.png"},
+                                                       {"still-640.png", "replay-0001.png"}};
+  for (const auto& [still, replayed] : pairs) {
+    std::vector<std::uint32_t> a, b;
+    int wa = 0, ha = 0, wb = 0, hb = 0;
+    std::string error;
+    ASSERT_TRUE(ReadPng((dir_ / still).string(), a, wa, ha, &error)) << error;
+    ASSERT_TRUE(ReadPng((dir_ / replayed).string(), b, wb, hb, &error)) << error;
+    EXPECT_TRUE(a == b) << still << " differs from its replay";
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "replay-0002.png"));  // only the frames written
+}
+
 TEST_F(CaptureRun, VideoCarriesBothStreamsOfTheSameLength) {
   if (!ProgramOnPath("ffmpeg") || !ProgramOnPath("ffprobe")) GTEST_SKIP() << "no ffmpeg";
   const fs::path video = dir_ / "range.mp4";

@@ -216,16 +216,22 @@ int RunCapture(const CaptureOptions& options) {
     }
     SetVirtualTickCount(kFirstTick + VirtualTickOffset(frame, options.fps));
     BASS_SetVirtualPosition(VirtualStreamBytes(frame, options.fps));
-    // The trace holds the frames written, starting with a complete state.
-    const std::uint32_t nextSongPos = VirtualStreamBytes(frame, options.fps) / kBytesPerSongPos;
-    if (!options.tracePath.empty() && !tracing && nextSongPos >= options.from &&
-        nextSongPos <= options.to) {
-      std::string error;
-      if (!D3DTraceStartFile(Device, options.tracePath, &error)) {
-        ok = Fail("cannot write the trace " + options.tracePath + ": " + error);
-        break;
+    // The trace holds the frames written, each with the complete state before its calls.
+    if (!options.tracePath.empty()) {
+      const std::uint32_t songPos = VirtualStreamBytes(frame, options.fps) / kBytesPerSongPos;
+      const bool written = outputs.WantsRange(songPos) || outputs.WantsStill(songPos) ||
+                           (songPos >= options.from && songPos <= options.to &&
+                            options.stillMarks.empty());
+      if (written && !tracing) {
+        std::string error;
+        if (!D3DTraceStartFile(Device, options.tracePath, &error)) {
+          ok = Fail("cannot write the trace " + options.tracePath + ": " + error);
+          break;
+        }
+        D3DTraceStateAfterEachFrame(Device, true);
+        tracing = true;
       }
-      tracing = true;
+      if (tracing) D3DTraceSetPaused(Device, !written);
     }
     const bool showGoesOn = RunFrame();
     const std::uint32_t songPos = DemoClock.SongPos;
