@@ -257,7 +257,9 @@ ChainOutput CompressChain(const std::uint8_t* history, std::uint32_t size,
                           const std::vector<ChainEntry>& entries, const LzLevel& level,
                           bool padded) {
   Tokenized parsed = Tokenize(history, size, entries, level, CostModel::Flat());
-  if (level.twoPass)
+  const bool anyLz = std::any_of(entries.begin(), entries.end(),
+                                 [](const ChainEntry& e) { return e.audioChannels == 0; });
+  if (level.twoPass && anyLz)
     parsed = Tokenize(history, size, entries, level, ModelFromFirstParse(parsed, entries));
   const std::vector<CodedToken>& tokens = parsed.tokens;
   const std::vector<std::size_t>& entryEnd = parsed.entryEnd;
