@@ -67,6 +67,7 @@ function(kelvarin_fuzzer)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS})
   target_link_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELVARIN_BIN_DIR})
+  add_dependencies(fuzzers ${ARG_NAME})
 endfunction()
 
 # kelvarin_benchmark(NAME name SOURCES ... [LIBS ...]): a Google Benchmark program in build/bin/.
