@@ -67,6 +67,8 @@ std::string SaveArchive(const Bytes& archive, const std::string& suffix) {
   std::string name = std::string(info->test_suite_name()) + "_" + info->name() + suffix + ".rar";
   for (char& c : name)
     if (c == '/') c = '_';
+  // In the test temporary folder, not wherever the tests happen to be started from.
+  name = ::testing::TempDir() + name;
   std::FILE* f = std::fopen(name.c_str(), "wb");
   EXPECT_NE(f, nullptr);
   if (!f) return name;
