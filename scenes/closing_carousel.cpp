@@ -259,10 +259,7 @@ void Render() {
   if (songPos < 3000) {
     DrawOverlayPlane();
   } else {
-    Device->SetTexture(0, TextureBank[TexWhite]);
-    MatrixStack->LoadIdentity();
-    MatrixStack->Translate(0.0f, 0.0f, 0.1f);
-    SetWorldFromStack();
+    PlaceOverlayPlane();
   }
 
   SetStageToModulateDiffuse();

@@ -29,11 +29,15 @@ void SetOverlayCamera(const D3DXMATRIX& identity) {
   Device->SetTransform(D3DTS_PROJECTION, &projection);
 }
 
-void DrawOverlayPlane() {
+void PlaceOverlayPlane() {
   Device->SetTexture(0, TextureBank[TexWhite]);
   MatrixStack->LoadIdentity();
   MatrixStack->Translate(0.0f, 0.0f, 0.1f);
   Device->SetTransform(D3DTS_WORLD, MatrixStack->GetTop());
+}
+
+void DrawOverlayPlane() {
+  PlaceOverlayPlane();
   MeshBank[MeshPlane1x1]->DrawSubset(0);
 }
 

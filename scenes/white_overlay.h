@@ -25,6 +25,8 @@ void SetOverlayCamera(const D3DXMATRIX& identity);
 // white.jpg on 3d\plane1x1.x placed 0.1 in front of the eye, which covers the whole view
 // under the overlay camera; drawn with whatever states are in force.
 void DrawOverlayPlane();
+// The texture and world of that draw, without the draw itself.
+void PlaceOverlayPlane();
 
 // A flash from white and a fade to white placed by song position. Update moves both levels
 // every millisecond; render passes the stage thresholds and shows one of them.
