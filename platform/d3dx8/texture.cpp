@@ -42,8 +42,10 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
   const UINT texWidth = RoundUpToPowerOfTwo(IsDefaultSize(width) ? image.width : width);
   const UINT texHeight = RoundUpToPowerOfTwo(IsDefaultSize(height) ? image.height : height);
   if (texWidth > 4096 || texHeight > 4096) return D3DERR_INVALIDCALL;
+  // At its own size an image resamples to itself, so it is taken as it is.
   std::vector<std::uint32_t> texels =
-      kind == D3DX_FILTER_LINEAR
+      texWidth == image.width && texHeight == image.height ? std::move(image.pixels)
+      : kind == D3DX_FILTER_LINEAR
           ? ResampleLinear(image.pixels, image.width, image.height, texWidth, texHeight)
           : ResamplePoint(image.pixels, image.width, image.height, texWidth, texHeight);
   // Colour-keyed texels become transparent black.
