@@ -105,7 +105,7 @@ if dialog=$(wait_window Kelvarin 300); then
     fail "no error box for a missing Kelvarin.mp3"
   fi
 else
-  fail "the setup dialog did not appear"
+  fail "the setup dialog did not appear"; cat "$out/stderr.txt"
 fi
 stop
 
