@@ -2,6 +2,8 @@
 // before their first use, and floats that read back to the same bits.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -144,7 +146,8 @@ TEST_F(TraceTest, ATextureWrittenAgainIsDeclaredAgain) {
 }
 
 TEST_F(TraceTest, FileRecordingWritesTexturesBesideIt) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kv-trace-test";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("kv-trace-test-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "frame.ktrace").string();
