@@ -132,10 +132,7 @@ void Render() {
     const auto layer = static_cast<float>(i);
     SetTextureShift(0.0f, state.sphereTurnX * layer * -0.1f);
 
-    MatrixStack->LoadIdentity();
-    StackRotateX(std::sin(state.sphereTurnX * 0.2f * layer * 0.33333334f));
-    StackRotateY(std::sin(state.sphereTurnY * 0.2f * layer * 0.33333334f));
-    StackRotateZ(std::sin(state.sphereTurnZ * 0.2f * layer * 0.33333334f));
+    StackRockingLayer(state.sphereTurnX, state.sphereTurnY, state.sphereTurnZ, layer);
     SetWorldFromStack();
 
     MeshBank[MeshPallo]->DrawSubset(0);

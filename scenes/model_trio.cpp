@@ -52,10 +52,7 @@ void DrawTrio() {
   for (int i = 1; i <= 3; ++i) {
     const float n = static_cast<float>(i);
     SetTextureShift(0.0f, n * state.trioTurnX * 0.1f);
-    MatrixStack->LoadIdentity();
-    StackRotateX(std::sin(state.trioTurnX * 0.2f * n * 0.33333334f));
-    StackRotateY(std::sin(state.trioTurnY * 0.2f * n * 0.33333334f));
-    StackRotateZ(std::sin(state.trioTurnZ * 0.2f * n * 0.33333334f));
+    StackRockingLayer(state.trioTurnX, state.trioTurnY, state.trioTurnZ, n);
     MatrixStack->Scale(0.1f, 0.1f, 0.1f);
     SetWorldFromStack();
     MeshBank[MeshA01]->DrawSubset(0);

@@ -1,5 +1,7 @@
 #include "scenes/scene_lighting.h"
 
+#include "gfx/device.h"
+
 D3DLIGHT8 WhiteLight(D3DLIGHTTYPE type, float intensity) {
   D3DLIGHT8 light{};
   light.Type = type;
@@ -34,4 +36,12 @@ D3DMATERIAL8 WhiteMaterial(float power) {
   material.Specular = {1.0f, 1.0f, 1.0f, 1.0f};
   material.Power = power;
   return material;
+}
+
+void SetWhiteDistanceFog() {
+  Device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  Device->SetRenderState(D3DRS_FOGCOLOR, 0x00FFFFFFu);
+  Device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+  Device->SetRenderState(D3DRS_FOGSTART, D3DFloatBits(300.0f));
+  Device->SetRenderState(D3DRS_FOGEND, D3DFloatBits(1000.0f));
 }

@@ -14,5 +14,8 @@ D3DLIGHT8 CameraSpotLight();
 // The faint, far-reaching point light that the model scenes carry round a wide circle.
 D3DLIGHT8 WideOrbitLight();
 
+// Linear table fog to white between depths 300 and 1000: the white section's far end.
+void SetWhiteDistanceFog();
+
 // White diffuse and specular (alpha 1), black ambient with alpha 1, no emission.
 D3DMATERIAL8 WhiteMaterial(float power);

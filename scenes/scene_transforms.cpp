@@ -1,5 +1,7 @@
 #include "scenes/scene_transforms.h"
 
+#include <cmath>
+
 #include "assets/loading_screen.h"
 #include "gfx/device.h"
 #include "platform/d3dx8/matrix_stack.h"
@@ -28,6 +30,13 @@ D3DXVECTOR3 TurnedAboutY(const D3DXVECTOR3& point, float angle) {
   D3DXVECTOR3 turned;
   D3DXVec3TransformCoord(&turned, &point, &rotation);
   return turned;
+}
+
+void StackRockingLayer(float tx, float ty, float tz, float layer) {
+  MatrixStack->LoadIdentity();
+  StackRotateX(std::sin(tx * 0.2f * layer * 0.33333334f));
+  StackRotateY(std::sin(ty * 0.2f * layer * 0.33333334f));
+  StackRotateZ(std::sin(tz * 0.2f * layer * 0.33333334f));
 }
 
 void SetWorldFromStack() { Device->SetTransform(D3DTS_WORLD, MatrixStack->GetTop()); }

@@ -10,6 +10,10 @@ void StackRotateY(float angle);
 void StackRotateZ(float angle);
 // `point` transformed by Ry(angle) through D3DXVec3TransformCoord.
 D3DXVECTOR3 TurnedAboutY(const D3DXVECTOR3& point, float angle);
+// Top = Rx(sin(tx·0.2·layer/3)) · Ry(sin(ty·0.2·layer/3)) · Rz(sin(tz·0.2·layer/3)), from the
+// identity: the slowly rocking copies of the sphere and model layers, each layer rocking
+// further than the one before.
+void StackRockingLayer(float tx, float ty, float tz, float layer);
 // D3DTS_WORLD = the stack's top.
 void SetWorldFromStack();
 // D3DTS_VIEW = look from `eye` at `at`, up (0, 1, 0).

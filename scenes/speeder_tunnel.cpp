@@ -119,11 +119,7 @@ void Render() {
   if (songPos > 630 && state.cameraPhase == 0) state.cameraPhase = 1;
   if (songPos > 750 && state.cameraPhase == 1) state.cameraPhase = 2;
 
-  Device->SetRenderState(D3DRS_FOGENABLE, TRUE);
-  Device->SetRenderState(D3DRS_FOGCOLOR, 0x00FFFFFFu);
-  Device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
-  Device->SetRenderState(D3DRS_FOGSTART, D3DFloatBits(300.0f));
-  Device->SetRenderState(D3DRS_FOGEND, D3DFloatBits(1000.0f));
+  SetWhiteDistanceFog();
 
   Device->SetMaterial(&state.material);
 

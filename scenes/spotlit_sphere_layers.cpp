@@ -125,10 +125,7 @@ void Render() {
     const auto layer = static_cast<float>(k);
     SetTextureShift(0.0f, state.rotPhaseX * layer * 0.1f);
 
-    MatrixStack->LoadIdentity();
-    StackRotateX(std::sin(state.rotPhaseX * 0.2f * layer * 0.33333334f));
-    StackRotateY(std::sin(state.rotPhaseY * 0.2f * layer * 0.33333334f));
-    StackRotateZ(std::sin(state.rotPhaseZ * 0.2f * layer * 0.33333334f));
+    StackRockingLayer(state.rotPhaseX, state.rotPhaseY, state.rotPhaseZ, layer);
     SetWorldFromStack();
 
     MeshBank[MeshPallo]->DrawSubset(0);
