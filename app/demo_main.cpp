@@ -1,5 +1,9 @@
 #include "app/demo_main.h"
 
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
 #include "app/error_report.h"
 #include "app/main_window.h"
 #include "app/settings.h"
@@ -20,6 +24,12 @@ const RECT LetterboxRect = {0, 60, 640, 420};
 namespace {
 
 constexpr DWORD kPositionError = 0xFFFFFFFFu;
+
+std::uint64_t MonotonicNs() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+}
 
 void SendToEveryRow(std::int32_t command) {
   for (int i = 0; i < TimelineRows; ++i) Timeline[i].scene(command);
@@ -89,7 +99,8 @@ void StartFrameClock() {
   DemoClock.elapsedMs = GetTickCount() - DemoClock.startTick;
 }
 
-bool RunFrame() {
+bool RunFrame(FrameTiming* timing) {
+  if (timing) timing->startNs = MonotonicNs();
   // Unsigned 32-bit arithmetic keeps the differences right across a wrap of the tick.
   std::uint32_t now = GetTickCount() - DemoClock.startTick;
   DemoClock.stepsPending = now - DemoClock.elapsedMs;
@@ -127,10 +138,12 @@ bool RunFrame() {
     if (row.active) row.scene(SceneRender);
   }
   Device->EndScene();
+  if (timing) timing->presentNs = MonotonicNs();
   if (DemoSettings.fullScreen)
     Device->Present(nullptr, nullptr, nullptr, nullptr);
   else
     Device->Present(&LetterboxRect, &LetterboxRect, nullptr, nullptr);
+  if (timing) timing->shownNs = MonotonicNs();
 
   return KeyState[VK_ESCAPE] == 0;
 }
@@ -152,6 +165,22 @@ int DemoMain(HINSTANCE instance, int showCommand) {
   if (!DemoSettings.run) return 0;
   if (!StartShow(instance, showCommand)) return 0;
   StartFrameClock();
+  if (FrameStatsWanted()) {
+    // Kept apart from the plain loop so that without statistics nothing changes.
+    std::vector<FrameTiming> frames;
+    frames.reserve(60 * 200);
+    bool more = KeyState[VK_ESCAPE] == 0;
+    while (more) {
+      FrameTiming timing{};
+      more = RunFrame(&timing);
+      frames.push_back(timing);
+    }
+    int refreshHz = GetDisplayRefreshRate(MainWindow);
+    ShutdownShow();
+    std::fputs(FormatFrameSummary(SummariseFrames(frames, refreshHz)).c_str(), stdout);
+    std::fflush(stdout);
+    return 0;
+  }
   while (KeyState[VK_ESCAPE] == 0 && RunFrame()) {
   }
   ShutdownShow();

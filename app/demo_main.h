@@ -3,6 +3,7 @@
 // (capture) calls them itself, with DemoSettings filled and the clocks made virtual.
 #pragma once
 
+#include "app/frame_stats.h"
 #include "platform/win32/wintypes.h"
 
 // The 640x360 band in the middle of the 640x480 back buffer.
@@ -19,6 +20,7 @@ bool StartShow(HINSTANCE instance, int showCommand);
 void StartFrameClock();
 // One frame: tick, messages, SongPos, updates, clear, render, Present. Returns false
 // once the quit flag is set (tested after Present, so that frame has been shown).
-bool RunFrame();
+// `timing`, when given, receives the frame's start, Present call and Present return.
+bool RunFrame(FrameTiming* timing = nullptr);
 // Stops the music, shuts the scenes down in reverse order, releases everything.
 void ShutdownShow();

@@ -17,6 +17,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core # lettering of the cards and banners
   ffmpeg                            # video capture
   xvfb xauth xdotool                # end-to-end tests with a real window
+  openbox                           # a window manager for the full-screen end-to-end test
   sox                               # test audio for the archive writer's measurements
 )
 

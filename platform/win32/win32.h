@@ -67,6 +67,9 @@ bool DialogEnded(HWND dialog, INT_PTR* result);
 
 // Switches a window to cover its screen (the desktop's own mode, picture scaled).
 void SetWindowFullscreen(HWND window, bool fullScreen);
+// Refresh rate in Hz of the display the window is on; 60 where the display does not say
+// (virtual displays), also for a window of no display.
+int GetDisplayRefreshRate(HWND window);
 // Bits per pixel of the desktop (16 or 32); 32 when unknown.
 int GetDesktopBitDepth();
 

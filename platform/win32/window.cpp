@@ -73,6 +73,9 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
   window->height = height;
   window->picture.assign(static_cast<size_t>(width) * height, 0);  // the black brush
   Windows().push_back(window);
+  // The renderer is made with the window: made later, SDL may rebuild the native window at
+  // its first position and undo a move that covered the screen.
+  if (!IsHeadlessVideo()) EnsureWindowRenderer(window);
   if (style & WS_VISIBLE) ShowWindow(window, SW_SHOW);
   return window;
 }
@@ -169,12 +172,13 @@ HGDIOBJ GetStockObject(int object) {
 
 void SetWindowFullscreen(HWND window, bool fullScreen) {
   if (!IsLiveWindow(window) || !window->sdl) return;
-  SDL_DisplayMode desktop;
-  if (fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+  int display = SDL_GetWindowDisplayIndex(window->sdl);
+  SDL_Rect screen;
+  if (fullScreen && SDL_GetDisplayBounds(display < 0 ? 0 : display, &screen) == 0) {
     // Cover the screen by hand as well: without a window manager nobody acts on the
     // full-screen request, and the picture would be cut to the old window.
-    SDL_SetWindowPosition(window->sdl, 0, 0);
-    SDL_SetWindowSize(window->sdl, desktop.w, desktop.h);
+    SDL_SetWindowPosition(window->sdl, screen.x, screen.y);
+    SDL_SetWindowSize(window->sdl, screen.w, screen.h);
   }
   SDL_SetWindowFullscreen(window->sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   if (!fullScreen) {

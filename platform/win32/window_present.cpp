@@ -1,8 +1,11 @@
 // Showing pictures in a window: the client area is kept as a picture of its own, so a
-// partial presentation leaves the rest as it was, and drawn scaled with its aspect kept.
+// partial presentation leaves the rest as it was, and drawn scaled with its aspect kept,
+// smoothly filtered, in step with the display's refresh (at most one picture per refresh).
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/win32/win32.h"
 #include "platform/win32/window_record.h"
@@ -16,22 +19,40 @@ RECT Clip(const RECT* r, int width, int height) {
               std::min<LONG>(r->right, width), std::min<LONG>(r->bottom, height)};
 }
 
-bool EnsureRenderer(HWND window) {
+std::uint64_t NowNs() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+}
+
+}  // namespace
+
+bool EnsureWindowRenderer(HWND window) {
   if (window->renderer && window->texture) return true;
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // frames are shown without waiting for retrace
+  // Presents wait for the display's refresh: no tearing, no frames the screen cannot show.
+  // A renderer that cannot wait has it simulated by SDL on a timer.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (!window->renderer) window->renderer = SDL_CreateRenderer(window->sdl, -1, 0);
   if (!window->renderer) return false;
+  if (!window->pacer) window->pacer = std::make_unique<PresentPacer>(GetDisplayRefreshRate(window));
   window->texture = SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_RGB888,
                                       SDL_TEXTUREACCESS_STREAMING, window->width, window->height);
   return window->texture != nullptr;
 }
 
-}  // namespace
-
 void RedrawWindowPicture(HWND window) {
   // Nobody sees a headless window: keep its picture, skip the drawing (capture's speed).
-  if (!window || !window->sdl || IsHeadlessVideo() || !EnsureRenderer(window)) return;
+  if (!window || !window->sdl || IsHeadlessVideo() || !EnsureWindowRenderer(window)) return;
+  std::uint64_t waitNs = window->pacer->WaitBefore(NowNs());
+  if (waitNs) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
+  // A window nobody can see is not drawn: some drivers block a synchronised present to a
+  // hidden window until it shows again.
+  Uint32 flags = SDL_GetWindowFlags(window->sdl);
+  if (!(flags & SDL_WINDOW_SHOWN) || (flags & SDL_WINDOW_MINIMIZED)) {
+    window->pacer->Presented(NowNs());
+    return;
+  }
   SDL_UpdateTexture(window->texture, nullptr, window->picture.data(), window->width * 4);
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(window->renderer, &outW, &outH);
@@ -47,6 +68,19 @@ void RedrawWindowPicture(HWND window) {
   SDL_RenderClear(window->renderer);
   SDL_RenderCopy(window->renderer, window->texture, nullptr, &to);
   SDL_RenderPresent(window->renderer);
+  window->pacer->Presented(NowNs());
+}
+
+int GetDisplayRefreshRate(HWND window) {
+  SDL_DisplayMode mode{};
+  if (IsWindowRecord(window) && window->sdl && SDL_GetWindowDisplayMode(window->sdl, &mode) == 0 &&
+      mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  int display = IsWindowRecord(window) && window->sdl ? SDL_GetWindowDisplayIndex(window->sdl) : 0;
+  if (EnsureSdlVideo() && SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) == 0 &&
+      mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return 60;
 }
 
 void PresentToWindow(HWND window, const std::uint32_t* pixels, int width, int height,

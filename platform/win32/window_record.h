@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/present_pacer.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/wintypes.h"
 
@@ -36,6 +37,7 @@ struct HWND__ {
   std::vector<std::uint32_t> picture;  // the client area as last presented (0x00RRGGBB)
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  std::unique_ptr<PresentPacer> pacer;  // made with the renderer, for its display's rate
   std::unique_ptr<DialogRecord> dialog;
 };
 
@@ -48,6 +50,8 @@ bool EnsureGtk();
 bool EnsureSdlVideo();
 // The window of an SDL window id, or null.
 HWND FindWindowOfSdlId(Uint32 id);
+// Makes the window's renderer and picture texture once; false where SDL cannot.
+bool EnsureWindowRenderer(HWND window);
 // Shows the window's picture (aspect kept, black around it).
 void RedrawWindowPicture(HWND window);
 // Maps an SDL key to a virtual-key code; 0 when it has none.

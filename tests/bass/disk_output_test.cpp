@@ -1,13 +1,24 @@
-// The whole output path through SDL's disk driver, which writes what the device consumes
-// to a file at the pace of a real device: the file must hold the decoded song, and the
-// heard position must follow what was consumed and end exactly at the song's length.
+// The whole output path through SDL's disk driver, which hands what the device consumes
+// to a file at the pace of a real device. Here the file is a pipe read as it is written,
+// so every hand-over is seen when it happens: the pipe must carry the decoded song, and
+// the heard position must stay with the sound the device is playing.
+//
+// What counts as heard: the driver writes a buffer, then waits as long as that buffer
+// plays; so from the moment a buffer arrives the device plays it at the byte rate. The
+// pipe reader stamps every arrival. The driver's writes go through stdio, which passes on
+// every other buffer at once and holds the one between, so only the stretch right after
+// an arrival is known exactly: the clock is judged there, within one buffer's duration.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -17,20 +28,71 @@
 namespace {
 
 const std::string kSong = KELVARIN_FIXTURE_DIR "/bass/tone-1s.mp3";
+constexpr std::int64_t kBytesPerSecond = 176400;
+constexpr std::int64_t kDeviceBuffer = 4096;  // 1024 sample frames, as the output asks
+constexpr std::int64_t kBufferNs = kDeviceBuffer * 1000000000 / kBytesPerSecond;
 
-std::string OutputFile() { return ::testing::TempDir() + "kelvarin-disk-audio.raw"; }
+std::string PipePath() { return ::testing::TempDir() + "kelvarin-disk-audio.pipe"; }
 
 // Must be in place before SDL audio starts, i.e. before any test of this program runs.
 const bool kDiskDriver = [] {
+  unlink(PipePath().c_str());
+  if (mkfifo(PipePath().c_str(), 0600) != 0) return false;
   setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", OutputFile().c_str(), 1);
+  setenv("SDL_DISKAUDIOFILE", PipePath().c_str(), 1);
   return true;
 }();
 
-long FileSize(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : 0;
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
+
+struct Arrival {
+  std::int64_t ns;
+  std::int64_t total;  // bytes through the pipe so far
+};
+
+// Reads the pipe until the device closes it, stamping every arrival.
+class PipeReader {
+ public:
+  PipeReader() : thread_([this] { Run(); }) {}
+  ~PipeReader() { Join(); }
+  void Join() {
+    if (!thread_.joinable()) return;
+    // A device that never opened the pipe leaves the reader waiting in open: open the
+    // writing end once so that it returns.
+    if (!connected_) {
+      int fd = open(PipePath().c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) close(fd);
+    }
+    thread_.join();
+  }
+  std::vector<Arrival> arrivals;
+  std::vector<std::uint8_t> data;
+
+ private:
+  void Run() {
+    int fd = open(PipePath().c_str(), O_RDONLY);
+    connected_ = true;
+    if (fd < 0) return;
+    std::uint8_t buffer[65536];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+      std::int64_t now = NowNs();
+      data.insert(data.end(), buffer, buffer + got);
+      // stdio passes its held buffer on right before the new one: two writes, which the
+      // scheduler may part by a few milliseconds. The first is no hand-over of its own (its
+      // buffer was handed over a buffer's time earlier); the newest starts playing now.
+      if (!arrivals.empty() && now - arrivals.back().ns < kBufferNs / 2) arrivals.pop_back();
+      arrivals.push_back({now, static_cast<std::int64_t>(data.size())});
+    }
+    close(fd);
+  }
+  std::atomic<bool> connected_{false};
+  std::thread thread_;
+};
 
 std::vector<std::uint8_t> Decoded() {
   auto stream = Mp3Stream::Open(kSong, nullptr);
@@ -39,60 +101,92 @@ std::vector<std::uint8_t> Decoded() {
   return pcm;
 }
 
-std::size_t FirstSoundFrame(const std::vector<std::uint8_t>& pcm, std::size_t from) {
-  for (std::size_t i = from; i + 3 < pcm.size(); i += 4)
+std::size_t FirstSoundFrame(const std::vector<std::uint8_t>& pcm) {
+  for (std::size_t i = 0; i + 3 < pcm.size(); i += 4)
     if (pcm[i] | pcm[i + 1] | pcm[i + 2] | pcm[i + 3]) return i;
   return pcm.size();
 }
 
-TEST(DiskOutput, WritesTheDecodedSongAndTheClockFollowsIt) {
+struct Sample {
+  std::int64_t ns;
+  std::int64_t position;
+};
+
+double Percentile(std::vector<double> sorted, double p) {
+  std::size_t i = static_cast<std::size_t>(p / 100 * static_cast<double>(sorted.size() - 1) + 0.5);
+  return sorted[i];
+}
+
+TEST(DiskOutput, CarriesTheDecodedSongAndTheClockStaysWithTheSound) {
   ASSERT_TRUE(kDiskDriver);
-  std::remove(OutputFile().c_str());
   const std::vector<std::uint8_t> song = Decoded();
   ASSERT_EQ(song.size(), 176400u);
 
-  ASSERT_TRUE(BASS_Init(0, 44100, 0x10, nullptr));
-  HSTREAM stream = BASS_StreamCreateFile(FALSE, kSong.c_str(), 0, 0, 0x20000);
-  ASSERT_NE(stream, 0u);
-  BASS_ChannelSetAttributes(stream, -1, 100, -101);
-  BASS_Start();
-  long before = FileSize(OutputFile());
-  ASSERT_TRUE(BASS_StreamPlay(stream, FALSE, 0));
+  std::vector<Sample> samples;
+  std::size_t unsteady = 0;
+  {
+    PipeReader reader;
+    ASSERT_TRUE(BASS_Init(0, 44100, 0x10, nullptr));
+    HSTREAM stream = BASS_StreamCreateFile(FALSE, kSong.c_str(), 0, 0, 0x20000);
+    ASSERT_NE(stream, 0u);
+    BASS_ChannelSetAttributes(stream, -1, 100, -101);
+    BASS_Start();
+    ASSERT_TRUE(BASS_StreamPlay(stream, FALSE, 0));
 
-  DWORD last = 0;
-  long worstAhead = -1000000000, worstBehind = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (BASS_ChannelIsActive(stream) == BASS_ACTIVE_PLAYING &&
-         std::chrono::steady_clock::now() < deadline) {
-    DWORD position = BASS_ChannelGetPosition(stream);
-    long consumed = FileSize(OutputFile()) - before;
-    ASSERT_GE(position, last) << "the clock went backwards";
-    last = position;
-    long ahead = static_cast<long>(position) - consumed;
-    worstAhead = std::max(worstAhead, ahead);
-    if (consumed < 176400) worstBehind = std::min(worstBehind, ahead);
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    DWORD last = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (BASS_ChannelIsActive(stream) == BASS_ACTIVE_PLAYING &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::int64_t before = NowNs();
+      DWORD position = BASS_ChannelGetPosition(stream);
+      std::int64_t after = NowNs();
+      ASSERT_GE(position, last) << "the clock went backwards";
+      last = position;
+      // A reading the scheduler interrupted has no one moment: it is not judged.
+      if (after - before < 300000)
+        samples.push_back({(before + after) / 2, position});
+      else
+        ++unsteady;
+      std::this_thread::sleep_for(std::chrono::microseconds(700));
+    }
+    EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(BASS_ChannelGetPosition(stream), 176400u);
+    BASS_Stop();
+    BASS_Free();  // closes the pipe; the reader ends
+    reader.Join();
+
+    // Silence until playback starts, then the song sample for sample.
+    std::size_t songStart = FirstSoundFrame(song);
+    std::size_t pipeStart = FirstSoundFrame(reader.data);
+    ASSERT_GE(pipeStart, songStart);
+    const std::int64_t offset = static_cast<std::int64_t>(pipeStart - songStart);
+    ASSERT_GE(reader.data.size(), static_cast<std::size_t>(offset) + song.size());
+    EXPECT_TRUE(std::equal(song.begin(), song.end(), reader.data.begin() + offset));
+
+    // Clock minus the song bytes the device has played, where that is known exactly.
+    std::vector<double> errorMs;
+    for (const Sample& s : samples) {
+      auto next = std::upper_bound(reader.arrivals.begin(), reader.arrivals.end(), s.ns,
+                                   [](std::int64_t ns, const Arrival& a) { return ns < a.ns; });
+      if (next == reader.arrivals.begin()) continue;
+      const Arrival& a = *(next - 1);
+      std::int64_t since = s.ns - a.ns;
+      if (since >= kBufferNs) continue;
+      std::int64_t played = a.total - kDeviceBuffer + since * kBytesPerSecond / 1000000000 - offset;
+      if (played <= 0 || played >= static_cast<std::int64_t>(song.size())) continue;
+      errorMs.push_back(static_cast<double>(s.position - played) * 1000.0 / kBytesPerSecond);
+    }
+    ASSERT_GT(errorMs.size(), 100u);
+    std::sort(errorMs.begin(), errorMs.end());
+    std::printf("clock minus played, %zu readings (%zu interrupted ones left out), ms: "
+                "min %+.2f  p1 %+.2f  p50 %+.2f  p99 %+.2f  max %+.2f\n",
+                errorMs.size(), unsteady, errorMs.front(), Percentile(errorMs, 1),
+                Percentile(errorMs, 50), Percentile(errorMs, 99), errorMs.back());
+    // The spread depends on the machine's load; a bias of any size is a fault of the
+    // clock (a buffer counted twice or not at all is 23 ms).
+    EXPECT_LT(std::abs(Percentile(errorMs, 50)), 3.0);
   }
-  EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_STOPPED);
-  EXPECT_EQ(BASS_ChannelGetPosition(stream), 176400u);
-  // Heard never runs ahead of what the device consumed, beyond the buffer being written
-  // (the file's size is read while the driver may be part-way through writing one).
-  EXPECT_LE(worstAhead, 2 * 4096);
-  std::printf("clock minus consumed bytes: at most %+ld, at least %+ld (%.1f ms / %.1f ms)\n",
-              worstAhead, worstBehind, worstAhead / 176.4, worstBehind / 176.4);
-  BASS_Stop();
-  BASS_Free();
-
-  std::ifstream in(OutputFile(), std::ios::binary);
-  std::vector<std::uint8_t> written((std::istreambuf_iterator<char>(in)), {});
-  // Silence until playback starts, then the song sample for sample.
-  std::size_t songStart = FirstSoundFrame(song, 0);
-  std::size_t fileStart = FirstSoundFrame(written, 0);
-  ASSERT_GE(fileStart, songStart);
-  std::size_t offset = fileStart - songStart;
-  ASSERT_GE(written.size(), offset + song.size());
-  EXPECT_TRUE(std::equal(song.begin(), song.end(), written.begin() + static_cast<long>(offset)));
-  std::remove(OutputFile().c_str());
+  unlink(PipePath().c_str());
 }
 
 }  // namespace
