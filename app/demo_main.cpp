@@ -165,24 +165,19 @@ int DemoMain(HINSTANCE instance, int showCommand) {
   if (!DemoSettings.run) return 0;
   if (!StartShow(instance, showCommand)) return 0;
   StartFrameClock();
-  if (FrameStatsWanted()) {
-    // Kept apart from the plain loop so that without statistics nothing changes.
-    std::vector<FrameTiming> frames;
-    frames.reserve(60 * 200);
-    bool more = KeyState[VK_ESCAPE] == 0;
-    while (more) {
-      FrameTiming timing{};
-      more = RunFrame(&timing);
-      frames.push_back(timing);
-    }
-    int refreshHz = GetDisplayRefreshRate(MainWindow);
-    ShutdownShow();
+  const bool stats = FrameStatsWanted();
+  std::vector<FrameTiming> frames;
+  while (KeyState[VK_ESCAPE] == 0) {
+    FrameTiming timing{};
+    bool more = RunFrame(stats ? &timing : nullptr);
+    if (stats) frames.push_back(timing);
+    if (!more) break;
+  }
+  const int refreshHz = stats ? GetDisplayRefreshRate(MainWindow) : 0;
+  ShutdownShow();
+  if (stats) {
     std::fputs(FormatFrameSummary(SummariseFrames(frames, refreshHz)).c_str(), stdout);
     std::fflush(stdout);
-    return 0;
   }
-  while (KeyState[VK_ESCAPE] == 0 && RunFrame()) {
-  }
-  ShutdownShow();
   return 0;
 }

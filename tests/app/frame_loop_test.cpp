@@ -144,6 +144,18 @@ TEST_F(FrameLoop, WindowedPresentsOnlyTheLetterboxBand) {
   EXPECT_EQ(CallLog.back(), "Present 0,60,640,420 0,60,640,420");
 }
 
+TEST_F(FrameLoop, TimesTheFrameAroundItsPresentWhenAsked) {
+  FrameTiming timing{};
+  SetVirtualTickCount(1005);
+  BASS_SetVirtualPosition(300 * 10000);
+  CallLog.clear();
+  ASSERT_TRUE(RunFrame(&timing));
+  EXPECT_EQ(CallLog.back(), "Present null null");
+  EXPECT_GT(timing.startNs, 0u);
+  EXPECT_LE(timing.startNs, timing.presentNs);
+  EXPECT_LE(timing.presentNs, timing.shownNs);
+}
+
 TEST_F(FrameLoop, EscapeEndsTheShowUnlessReleasedInTheSamePump) {
   PostMessageA(MainWindow, WM_KEYDOWN, VK_ESCAPE, 0);
   PostMessageA(MainWindow, WM_KEYUP, VK_ESCAPE, 0);

@@ -1,0 +1,73 @@
+// How fast pictures reach the screen and what they cost the CPU: a 640x480 picture
+// presented to a full-screen window for a few seconds, as the show presents its frames.
+// In step with a 60 Hz display this gives about 60 presents per second, evenly spaced,
+// with the CPU idle in between. Usage: bench-present [SECONDS] [--windowed]
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/win32/win32.h"
+
+namespace {
+
+LRESULT Proc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+  bool windowed = argc > 2 && std::strcmp(argv[2], "--windowed") == 0;
+  if (seconds <= 0) seconds = 3.0;
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = Proc;
+  windowClass.lpszClassName = "bench";
+  HWND window = RegisterClassExA(&windowClass)
+                    ? CreateWindowExA(0, "bench", "bench-present", WS_POPUP, 0, 0, 640, 480,
+                                      nullptr, nullptr, nullptr, nullptr)
+                    : nullptr;
+  if (!window) {
+    std::fprintf(stderr, "bench-present: no window (is there a display?)\n");
+    return 1;
+  }
+  if (!windowed) SetWindowFullscreen(window, true);
+  ShowWindow(window, SW_SHOW);
+
+  std::vector<std::uint32_t> picture(640 * 480);
+  std::vector<double> gapsMs;
+  using Clock = std::chrono::steady_clock;
+  auto start = Clock::now(), previous = start;
+  double cpuStart = CpuSeconds();
+  while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
+    std::fill(picture.begin(), picture.end(), static_cast<std::uint32_t>(gapsMs.size() * 0x010203u));
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    PresentToWindow(window, picture.data(), 640, 480, nullptr, nullptr);
+    auto now = Clock::now();
+    gapsMs.push_back(std::chrono::duration<double, std::milli>(now - previous).count());
+    previous = now;
+  }
+  double wall = std::chrono::duration<double>(previous - start).count();
+  double cpu = CpuSeconds() - cpuStart;
+  gapsMs.erase(gapsMs.begin());  // the first includes setting up the renderer
+  std::sort(gapsMs.begin(), gapsMs.end());
+  auto at = [&](double p) { return gapsMs[static_cast<std::size_t>(p * static_cast<double>(gapsMs.size() - 1))]; };
+  std::printf("display %d Hz: %.1f presents/s; gap between presents p1 %.2f  p50 %.2f  p99 %.2f ms; "
+              "CPU %.0f%% of one core\n",
+              GetDisplayRefreshRate(window), static_cast<double>(gapsMs.size() + 1) / wall, at(0.01),
+              at(0.5), at(0.99), 100 * cpu / wall);
+  DestroyWindow(window);
+  return 0;
+}
