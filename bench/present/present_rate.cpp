@@ -1,7 +1,7 @@
 // How fast pictures reach the screen and what they cost the CPU: a 640x480 picture
 // presented to a full-screen window for a few seconds, as the show presents its frames.
 // In step with a 60 Hz display this gives about 60 presents per second, evenly spaced,
-// with the CPU idle in between. Usage: bench-present [SECONDS] [--windowed]
+// with the CPU idle in between. Usage: present-rate [SECONDS] [--windowed]
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -35,11 +35,11 @@ int main(int argc, char** argv) {
   windowClass.lpfnWndProc = Proc;
   windowClass.lpszClassName = "bench";
   HWND window = RegisterClassExA(&windowClass)
-                    ? CreateWindowExA(0, "bench", "bench-present", WS_POPUP, 0, 0, 640, 480,
+                    ? CreateWindowExA(0, "bench", "present-rate", WS_POPUP, 0, 0, 640, 480,
                                       nullptr, nullptr, nullptr, nullptr)
                     : nullptr;
   if (!window) {
-    std::fprintf(stderr, "bench-present: no window (is there a display?)\n");
+    std::fprintf(stderr, "present-rate: no window (is there a display?)\n");
     return 1;
   }
   if (!windowed) SetWindowFullscreen(window, true);
