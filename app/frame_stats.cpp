@@ -17,7 +17,8 @@ FrameSummary SummariseFrames(const std::vector<FrameTiming>& frames, int refresh
   if (frames.empty()) return summary;
   std::vector<std::uint64_t> frameNs;
   frameNs.reserve(frames.size());
-  const std::uint64_t refreshNs = refreshHz > 0 ? 1000000000ull / static_cast<unsigned>(refreshHz) : 0;
+  const std::uint64_t refreshNs =
+      refreshHz > 0 ? 1000000000ull / static_cast<unsigned>(refreshHz) : 0;
   std::uint64_t previousShown = frames.front().startNs;
   for (const FrameTiming& frame : frames) {
     frameNs.push_back(frame.shownNs - std::min(previousShown, frame.shownNs));
@@ -26,8 +27,10 @@ FrameSummary SummariseFrames(const std::vector<FrameTiming>& frames, int refresh
       ++summary.overRefresh;
   }
   summary.framesShown = frames.size();
-  std::uint64_t spanNs = frames.back().shownNs - std::min(frames.front().startNs, frames.back().shownNs);
-  summary.averageFps = spanNs ? static_cast<double>(frames.size()) * 1e9 / static_cast<double>(spanNs) : 0;
+  std::uint64_t spanNs =
+      frames.back().shownNs - std::min(frames.front().startNs, frames.back().shownNs);
+  summary.averageFps =
+      spanNs ? static_cast<double>(frames.size()) * 1e9 / static_cast<double>(spanNs) : 0;
   std::sort(frameNs.begin(), frameNs.end());
   // The slowest 1 % (at least one frame), told by the fastest among them.
   std::size_t slowest = std::max<std::size_t>(1, frameNs.size() / 100);
@@ -38,7 +41,9 @@ FrameSummary SummariseFrames(const std::vector<FrameTiming>& frames, int refresh
 
 std::string FormatFrameSummary(const FrameSummary& s) {
   char text[512];
-  double share = s.framesShown ? 100.0 * static_cast<double>(s.overRefresh) / static_cast<double>(s.framesShown) : 0;
+  double share = s.framesShown ? 100.0 * static_cast<double>(s.overRefresh) /
+                                     static_cast<double>(s.framesShown)
+                               : 0;
   std::snprintf(text, sizeof text,
                 "frames shown: %zu\n"
                 "average rate: %.1f frames/s\n"

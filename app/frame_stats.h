@@ -19,10 +19,10 @@ struct FrameTiming {
 
 struct FrameSummary {
   std::size_t framesShown = 0;
-  double averageFps = 0;       // frames over the time from the first start to the last shown
-  double slowestPercentMs = 0; // the slowest 1 % of frames (at least one) took this or more
-  double worstMs = 0;          // longest frame time
-  std::size_t overRefresh = 0; // frames whose drawing took longer than one refresh
+  double averageFps = 0;        // frames over the time from the first start to the last shown
+  double slowestPercentMs = 0;  // the slowest 1 % of frames (at least one) took this or more
+  double worstMs = 0;           // longest frame time
+  std::size_t overRefresh = 0;  // frames whose drawing took longer than one refresh
   int refreshHz = 0;
 };
 

@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
   windowClass.lpfnWndProc = Proc;
   windowClass.lpszClassName = "bench";
   HWND window = RegisterClassExA(&windowClass)
-                    ? CreateWindowExA(0, "bench", "present-rate", WS_POPUP, 0, 0, 640, 480,
-                                      nullptr, nullptr, nullptr, nullptr)
+                    ? CreateWindowExA(0, "bench", "present-rate", WS_POPUP, 0, 0, 640, 480, nullptr,
+                                      nullptr, nullptr, nullptr)
                     : nullptr;
   if (!window) {
     std::fprintf(stderr, "present-rate: no window (is there a display?)\n");
@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
   auto start = Clock::now(), previous = start;
   double cpuStart = CpuSeconds();
   while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
-    std::fill(picture.begin(), picture.end(), static_cast<std::uint32_t>(gapsMs.size() * 0x010203u));
+    std::fill(picture.begin(), picture.end(),
+              static_cast<std::uint32_t>(gapsMs.size() * 0x010203u));
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
     PresentToWindow(window, picture.data(), 640, 480, nullptr, nullptr);
@@ -63,11 +64,14 @@ int main(int argc, char** argv) {
   double cpu = CpuSeconds() - cpuStart;
   gapsMs.erase(gapsMs.begin());  // the first includes setting up the renderer
   std::sort(gapsMs.begin(), gapsMs.end());
-  auto at = [&](double p) { return gapsMs[static_cast<std::size_t>(p * static_cast<double>(gapsMs.size() - 1))]; };
-  std::printf("display %d Hz: %.1f presents/s; gap between presents p1 %.2f  p50 %.2f  p99 %.2f ms; "
-              "CPU %.0f%% of one core\n",
-              GetDisplayRefreshRate(window), static_cast<double>(gapsMs.size() + 1) / wall, at(0.01),
-              at(0.5), at(0.99), 100 * cpu / wall);
+  auto at = [&](double p) {
+    return gapsMs[static_cast<std::size_t>(p * static_cast<double>(gapsMs.size() - 1))];
+  };
+  std::printf(
+      "display %d Hz: %.1f presents/s; gap between presents p1 %.2f  p50 %.2f  p99 %.2f ms; "
+      "CPU %.0f%% of one core\n",
+      GetDisplayRefreshRate(window), static_cast<double>(gapsMs.size() + 1) / wall, at(0.01),
+      at(0.5), at(0.99), 100 * cpu / wall);
   DestroyWindow(window);
   return 0;
 }

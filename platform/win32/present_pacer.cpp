@@ -1,7 +1,8 @@
 #include "platform/win32/present_pacer.h"
 
 PresentPacer::PresentPacer(int refreshHz) {
-  std::uint64_t periodNs = 1000000000ull / static_cast<std::uint64_t>(refreshHz > 0 ? refreshHz : 60);
+  std::uint64_t periodNs =
+      1000000000ull / static_cast<std::uint64_t>(refreshHz > 0 ? refreshHz : 60);
   gapNs_ = periodNs - periodNs / 8;
 }
 

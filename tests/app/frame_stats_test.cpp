@@ -76,7 +76,10 @@ TEST(FrameStats, WantedOnlyForTheValueOne) {
     bool wanted;
   } cases[] = {{"1", true}, {"0", false}, {"", false}, {"yes", false}, {nullptr, false}};
   for (const auto& c : cases) {
-    if (c.value) setenv("KELVARIN_STATS", c.value, 1); else unsetenv("KELVARIN_STATS");
+    if (c.value)
+      setenv("KELVARIN_STATS", c.value, 1);
+    else
+      unsetenv("KELVARIN_STATS");
     EXPECT_EQ(FrameStatsWanted(), c.wanted) << (c.value ? c.value : "(unset)");
   }
   unsetenv("KELVARIN_STATS");

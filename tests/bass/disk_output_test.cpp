@@ -8,15 +8,15 @@
 // pipe reader stamps every arrival. The driver's writes go through stdio, which passes on
 // every other buffer at once and holds the one between, so only the stretch right after
 // an arrival is known exactly: the clock is judged there, within one buffer's duration.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -178,10 +178,11 @@ TEST(DiskOutput, CarriesTheDecodedSongAndTheClockStaysWithTheSound) {
     }
     ASSERT_GT(errorMs.size(), 100u);
     std::sort(errorMs.begin(), errorMs.end());
-    std::printf("clock minus played, %zu readings (%zu interrupted ones left out), ms: "
-                "min %+.2f  p1 %+.2f  p50 %+.2f  p99 %+.2f  max %+.2f\n",
-                errorMs.size(), unsteady, errorMs.front(), Percentile(errorMs, 1),
-                Percentile(errorMs, 50), Percentile(errorMs, 99), errorMs.back());
+    std::printf(
+        "clock minus played, %zu readings (%zu interrupted ones left out), ms: "
+        "min %+.2f  p1 %+.2f  p50 %+.2f  p99 %+.2f  max %+.2f\n",
+        errorMs.size(), unsteady, errorMs.front(), Percentile(errorMs, 1), Percentile(errorMs, 50),
+        Percentile(errorMs, 99), errorMs.back());
     // The spread depends on the machine's load; a bias of any size is a fault of the
     // clock (a buffer counted twice or not at all is 23 ms).
     EXPECT_LT(std::abs(Percentile(errorMs, 50)), 3.0);

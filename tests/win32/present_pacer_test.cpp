@@ -13,11 +13,11 @@ TEST(PresentPacer, HoldsPicturesSevenEighthsOfARefreshApart) {
     std::uint64_t sinceMs;
     std::uint64_t waitNs;
   } cases[] = {
-      {60, 0, 14583333},          // 16.67 ms less an eighth
+      {60, 0, 14583333},  // 16.67 ms less an eighth
       {60, 1, 13583333},
-      {60, 15, 0},                // a frame that took longer waits for nothing more
+      {60, 15, 0},  // a frame that took longer waits for nothing more
       {60, 200, 0},
-      {0, 1, 13583333},           // unknown rate: 60 Hz
+      {0, 1, 13583333},  // unknown rate: 60 Hz
       {144, 2, 6076389 - 2 * kMs},
   };
   for (const auto& c : cases) {
