@@ -9,7 +9,7 @@ set -u
 kelvarin=$(realpath "$1") show=$(realpath "$2") out=$3
 
 if [ -z "${KELVARIN_E2E_CASE:-}" ]; then
-  for tool in xvfb-run Xvfb xdotool ffmpeg; do
+  for tool in Xvfb xdotool ffmpeg; do
     command -v $tool >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
   done
   [ -x "$kelvarin" ] || { echo "SKIP: $kelvarin not built"; exit 77; }
@@ -23,7 +23,19 @@ if [ -z "${KELVARIN_E2E_CASE:-}" ]; then
     if [ "$wm" != bare ] && ! command -v "$wm" >/dev/null; then
       echo "FAIL: $wm missing (scripts/install-deps.sh installs it)"; failed=1; continue
     fi
-    KELVARIN_E2E_CASE=$case xvfb-run -a -s "-screen 0 ${size}x24" "$0" "$@" || failed=1
+    # Xvfb picks a free display itself: other programs on the machine may be starting
+    # virtual displays at the same moment.
+    number=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$number" 2>/dev/null &
+    xvfb=$!
+    for _ in $(seq 100); do [ -s "$number" ] && break; sleep 0.1; done
+    if [ -s "$number" ]; then
+      DISPLAY=:$(head -n 1 "$number") KELVARIN_E2E_CASE=$case "$0" "$@" || failed=1
+    else
+      echo "FAIL: no virtual display of $size"; failed=1
+    fi
+    kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null
+    rm -f "$number"
   done
   exit $failed
 fi
@@ -91,6 +103,10 @@ pid=$!
 
 if ! dialog=$(wait_window Kelvarin 300); then
   fail "the setup dialog did not appear"; cat "$out/$name-stderr.txt"
+  kill -0 $pid 2>/dev/null && echo "(the show is still running)"
+  for id in $(xdotool search --classname . 2>/dev/null); do
+    echo "window $id: '$(xdotool getwindowname "$id" 2>/dev/null)'"
+  done
   kill $pid; wait $pid; exit 1
 fi
 sleep 0.3
