@@ -7,7 +7,7 @@
 // plays; so from the moment a buffer arrives the device plays it at the byte rate. The
 // pipe reader stamps every arrival. The driver's writes go through stdio, which passes on
 // every other buffer at once and holds the one between, so only the stretch right after
-// an arrival is known exactly: the clock is judged there, within one buffer's duration.
+// such an arrival is known exactly: the clock is judged there, within one buffer's time.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -82,10 +82,11 @@ class PipeReader {
     while ((got = read(fd, buffer, sizeof buffer)) > 0) {
       std::int64_t now = NowNs();
       data.insert(data.end(), buffer, buffer + got);
-      // stdio passes its held buffer on right before the new one: two writes, which the
-      // scheduler may part by a few milliseconds. The first is no hand-over of its own (its
-      // buffer was handed over a buffer's time earlier); the newest starts playing now.
-      if (!arrivals.empty() && now - arrivals.back().ns < kBufferNs / 2) arrivals.pop_back();
+      // stdio writes the first buffer at once, then holds one and passes it on right
+      // before the next: the pipe then fills to an odd number of buffers exactly when a
+      // buffer has just been handed over. A read that ends on an even number carries only
+      // a held buffer, whose hand-over was one buffer's time earlier.
+      if (static_cast<std::int64_t>(data.size()) % (2 * kDeviceBuffer) != kDeviceBuffer) continue;
       arrivals.push_back({now, static_cast<std::int64_t>(data.size())});
     }
     close(fd);
