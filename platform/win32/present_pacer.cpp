@@ -1,3 +1,4 @@
+// The waiting arithmetic of present_pacer.h: one refresh period less an eighth.
 #include "platform/win32/present_pacer.h"
 
 PresentPacer::PresentPacer(int refreshHz) {
