@@ -89,42 +89,71 @@ bool Validate(const std::vector<WriterEntry>& entries, const WriterOptions& opti
   return true;
 }
 
-// Compresses a set of entries (a solid chain, or one entry) and drops the entries that
-// would not shrink from it, again and again, until every remaining one shrinks.
-void CompressEntries(const std::vector<WriterEntry>& entries, std::vector<std::size_t> chain,
-                     const std::vector<int>& channels, const WriterOptions& options,
-                     std::vector<std::vector<std::uint8_t>>& packed,
-                     std::vector<WrittenEntry>& info, std::vector<bool>& continues) {
-  const rarw::LzLevel level = rarw::LevelSettings(options.level);
-  while (!chain.empty()) {
-    std::vector<std::uint8_t> history;
-    std::vector<rarw::ChainEntry> parts;
-    for (std::size_t i : chain) {
-      rarw::ChainEntry part;
-      part.begin = static_cast<std::uint32_t>(history.size());
-      history.insert(history.end(), entries[i].data.begin(), entries[i].data.end());
-      part.end = static_cast<std::uint32_t>(history.size());
-      part.audioChannels = channels[i];
-      parts.push_back(part);
-    }
-    rarw::ChainOutput out = rarw::CompressChain(history.data(),
-                                                static_cast<std::uint32_t>(history.size()),
-                                                parts, level, !options.password.empty());
-    std::vector<std::size_t> shrinking;
-    for (std::size_t k = 0; k < chain.size(); ++k)
-      if (out.packed[k].size() < entries[chain[k]].data.size()) shrinking.push_back(chain[k]);
-    if (shrinking.size() == chain.size()) {
-      for (std::size_t k = 0; k < chain.size(); ++k) {
-        const std::size_t i = chain[k];
-        packed[i] = std::move(out.packed[k]);
-        info[i].stored = false;
-        info[i].audioChannels = channels[i];
-        info[i].tableSets = out.tableSets[k];
-        continues[i] = k > 0;
-      }
-      return;
-    }
-    chain = std::move(shrinking);
+// What becomes of each entry; every entry starts out stored.
+struct Packed {
+  explicit Packed(std::size_t n) : data(n), info(n), continues(n, false) {
+    for (WrittenEntry& w : info) w.stored = true;
+  }
+  std::vector<std::vector<std::uint8_t>> data;  // the packed stream of a compressed entry
+  std::vector<WrittenEntry> info;
+  std::vector<bool> continues;  // carries the solid flag
+};
+
+// Codes `chain` as one stream of entries: every entry of a solid archive (each continuing
+// the window, tables and predictor state of the one before), or a single entry on its own.
+rarw::ChainOutput CompressEntries(const std::vector<WriterEntry>& entries,
+                                  const std::vector<std::size_t>& chain,
+                                  const std::vector<int>& channels, const WriterOptions& options) {
+  std::vector<std::uint8_t> history;
+  std::vector<rarw::ChainEntry> parts;
+  for (std::size_t i : chain) {
+    rarw::ChainEntry part;
+    part.begin = static_cast<std::uint32_t>(history.size());
+    history.insert(history.end(), entries[i].data.begin(), entries[i].data.end());
+    part.end = static_cast<std::uint32_t>(history.size());
+    part.audioChannels = channels[i];
+    parts.push_back(part);
+  }
+  return rarw::CompressChain(history.data(), static_cast<std::uint32_t>(history.size()), parts,
+                             rarw::LevelSettings(options.level), !options.password.empty());
+}
+
+void TakeCompressed(rarw::ChainOutput& out, std::size_t k, std::size_t i, int channels,
+                    Packed& packed) {
+  packed.data[i] = std::move(out.packed[k]);
+  packed.info[i].stored = false;
+  packed.info[i].audioChannels = channels;
+  packed.info[i].tableSets = out.tableSets[k];
+}
+
+// Not solid: each entry is compressed alone and stored when that does not make it smaller.
+void PackSeparately(const std::vector<WriterEntry>& entries,
+                    const std::vector<std::size_t>& candidates, const std::vector<int>& channels,
+                    const WriterOptions& options, Packed& packed) {
+  for (std::size_t i : candidates) {
+    rarw::ChainOutput out = CompressEntries(entries, {i}, channels, options);
+    if (out.packed[0].size() < entries[i].data.size())
+      TakeCompressed(out, 0, i, channels[i], packed);
+  }
+}
+
+// Solid: a stored entry would break the chain for readers that insist on an unbroken one,
+// so every entry with data goes through the compressor, even one that grows by a few bytes
+// (it is then coded as literals). An empty entry after the chain has begun continues it
+// without a single packed byte; one before it stays stored, as there is nothing yet to
+// continue.
+void PackSolid(const std::vector<WriterEntry>& entries, const std::vector<std::size_t>& chain,
+               const std::vector<int>& channels, const WriterOptions& options, Packed& packed) {
+  if (chain.empty()) return;
+  rarw::ChainOutput out = CompressEntries(entries, chain, channels, options);
+  for (std::size_t k = 0; k < chain.size(); ++k) {
+    TakeCompressed(out, k, chain[k], channels[chain[k]], packed);
+    packed.continues[chain[k]] = k > 0;
+  }
+  for (std::size_t i = chain.front() + 1; i < entries.size(); ++i) {
+    if (!entries[i].data.empty()) continue;
+    packed.info[i].stored = false;
+    packed.continues[i] = true;
   }
 }
 
@@ -174,16 +203,10 @@ bool WriteArchive(const std::vector<WriterEntry>& entries, const WriterOptions& 
                                       options.multimedia, options.level);
   }
 
-  std::vector<std::vector<std::uint8_t>> packed(n);
-  std::vector<WrittenEntry> info(n);
-  std::vector<bool> continues(n, false);
-  for (WrittenEntry& w : info) w.stored = true;
-  if (options.solid) {
-    CompressEntries(entries, candidates, channels, options, packed, info, continues);
-  } else {
-    for (std::size_t i : candidates)
-      CompressEntries(entries, {i}, channels, options, packed, info, continues);
-  }
+  Packed packed(n);
+  if (options.solid) PackSolid(entries, candidates, channels, options, packed);
+  else PackSeparately(entries, candidates, channels, options, packed);
+  std::vector<WrittenEntry>& info = packed.info;
 
   out.insert(out.end(), options.altMarker ? kAltMarker : kStandardMarker,
              (options.altMarker ? kAltMarker : kStandardMarker) + 7);
@@ -199,7 +222,7 @@ bool WriteArchive(const std::vector<WriterEntry>& entries, const WriterOptions& 
   const bool enciphered = !options.password.empty();
   for (std::size_t i = 0; i < n; ++i) {
     const WriterEntry& e = entries[i];
-    std::vector<std::uint8_t> data = info[i].stored ? e.data : std::move(packed[i]);
+    std::vector<std::uint8_t> data = info[i].stored ? e.data : std::move(packed.data[i]);
     if (enciphered) {
       data.resize((data.size() + CipherBlockSize - 1) / CipherBlockSize * CipherBlockSize, 0);
       SetCipherKey(options.password.c_str(), options.keyWords);
@@ -207,7 +230,7 @@ bool WriteArchive(const std::vector<WriterEntry>& entries, const WriterOptions& 
     }
     std::uint16_t flags = kHasData | kFileWindow1M;
     if (enciphered) flags |= kFileEnciphered;
-    if (continues[i]) flags |= kFileSolid;
+    if (packed.continues[i]) flags |= kFileSolid;
     const std::uint8_t method = info[i].stored
                                     ? kMethodStored
                                     : static_cast<std::uint8_t>(kMethodStored + options.level);

@@ -16,7 +16,12 @@ TextureImpl::TextureImpl(UINT width, UINT height, UINT levels, D3DFORMAT format,
     w = std::max<UINT>(1, w / 2);
     h = std::max<UINT>(1, h / 2);
   }
-  RefreshSampled();
+  // The top level starts zeroed, so every sampled texel is the expansion of a zero texel.
+  const std::uint8_t zero[4] = {};
+  sampled_.width = static_cast<int>(levels_[0].width);
+  sampled_.height = static_cast<int>(levels_[0].height);
+  sampled_.texels.assign(std::size_t{levels_[0].width} * levels_[0].height, ExpandTexel(zero, format));
+  ++generation_;
 }
 
 ULONG TextureImpl::AddRef() { return ++refs_; }
@@ -66,11 +71,9 @@ void TextureImpl::SetTraceName(const char* name) { traceName_ = name ? name : ""
 
 void TextureImpl::RefreshSampled() {
   const Level& top = levels_[0];
-  const int bpp = BytesPerPixel(format_);
   sampled_.width = static_cast<int>(top.width);
   sampled_.height = static_cast<int>(top.height);
   sampled_.texels.resize(static_cast<std::size_t>(top.width) * top.height);
-  for (std::size_t i = 0; i < sampled_.texels.size(); ++i)
-    sampled_.texels[i] = ExpandTexel(top.bytes.data() + i * bpp, format_);
+  ExpandTexels(top.bytes.data(), sampled_.texels.size(), format_, sampled_.texels.data());
   ++generation_;
 }

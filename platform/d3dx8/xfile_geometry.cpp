@@ -6,27 +6,20 @@
 #include <bit>
 #include <limits>
 #include <numeric>
-#include <unordered_map>
 
 #include "platform/d3dx8/xfile_reader.h"
 
 namespace xfile {
 namespace {
 
-// A position index together with the exact normal one of its corners asks for.
-struct SplitKey {
-  std::uint32_t position;
+// One vertex made for a position and the exact normal it carries; the vertices of one
+// position form a chain (few positions have more than a handful of normals).
+struct Split {
   std::uint32_t nx, ny, nz;
-  bool operator==(const SplitKey&) const = default;
+  std::uint32_t vertex;
+  std::uint32_t next;  // the position's previous split, or kNoSplit
 };
-
-struct SplitKeyHash {
-  std::size_t operator()(const SplitKey& k) const {
-    std::size_t h = k.position;
-    for (std::uint32_t v : {k.nx, k.ny, k.nz}) h = h * 0x9E3779B97F4A7C15ull + v;
-    return h;
-  }
-};
+constexpr std::uint32_t kNoSplit = std::numeric_limits<std::uint32_t>::max();
 
 // Normals are compared by value, so -0 and +0 are the same normal.
 std::uint32_t ValueBits(float f) { return std::bit_cast<std::uint32_t>(f + 0.0f); }
@@ -48,27 +41,29 @@ void SplitByNormal(const MeshObject& mesh, std::vector<D3DMeshVertex>& vertices,
   }
   cornerVertices = mesh.faceCorners;
   if (!mesh.hasNormals) return;
-  std::vector<bool> claimed(mesh.positions.size(), false);
-  std::unordered_map<SplitKey, std::uint32_t, SplitKeyHash> split;
+  std::vector<std::uint32_t> lastSplit(mesh.positions.size(), kNoSplit);
+  std::vector<Split> splits;
   for (std::size_t c = 0; c < mesh.faceCorners.size(); ++c) {
     const std::uint32_t p = mesh.faceCorners[c];
     const D3DXVECTOR3& n = mesh.normals[mesh.normalCorners[c]];
-    const SplitKey key{p, ValueBits(n.x), ValueBits(n.y), ValueBits(n.z)};
-    const auto found = split.find(key);
-    if (found != split.end()) {
-      cornerVertices[c] = found->second;
+    const std::uint32_t nx = ValueBits(n.x), ny = ValueBits(n.y), nz = ValueBits(n.z);
+    std::uint32_t s = lastSplit[p];
+    while (s != kNoSplit && !(splits[s].nx == nx && splits[s].ny == ny && splits[s].nz == nz))
+      s = splits[s].next;
+    if (s != kNoSplit) {
+      cornerVertices[c] = splits[s].vertex;
       continue;
     }
     std::uint32_t index = p;
-    if (claimed[p]) {
+    if (lastSplit[p] != kNoSplit) {
       index = static_cast<std::uint32_t>(vertices.size());
       vertices.push_back(vertices[p]);
     }
-    claimed[p] = true;
     vertices[index].nx = n.x;
     vertices[index].ny = n.y;
     vertices[index].nz = n.z;
-    split.emplace(key, index);
+    splits.push_back({nx, ny, nz, index, lastSplit[p]});
+    lastSplit[p] = static_cast<std::uint32_t>(splits.size() - 1);
     cornerVertices[c] = index;
   }
 }

@@ -34,10 +34,22 @@ struct Token {
   double real = 0.0;         // Float and Integer
 };
 
+// A number handed out by Lexer::NextNumber.
+struct Number {
+  bool integral = false;      // an Integer token; otherwise a Float
+  std::uint32_t integer = 0;  // integral only
+  double real = 0.0;
+};
+
 class Lexer {
  public:
   virtual ~Lexer() = default;
   virtual Token Next() = 0;
+  // The fast way through the long number runs of a mesh: skips separators, then, when the
+  // next token is a well-formed number, consumes it into `number` and returns true. Returns
+  // false with that token left unread otherwise; Next() then hands out the token (or the
+  // error) exactly as it would have. The default takes no such shortcut.
+  virtual bool NextNumber(Number& /*number*/) { return false; }
   // Bytes not yet consumed: a bound for how many more numbers the input can hold.
   virtual std::size_t Remaining() const = 0;
 };

@@ -101,21 +101,38 @@ class Parser {
     while (Peek().kind == TokenKind::Separator) Take();
   }
 
+  // The lexer's shortcut when no token waits in Peek; anything but a well-formed number
+  // takes the general way, which reads and reports it.
   bool ReadDword(std::uint32_t& value, const char* what) {
+    Number number;
+    if (!peeked_ && lexer_.NextNumber(number)) {
+      if (!number.integral) return Fail("expected " + IntegerExpected(what) + ", found number");
+      value = number.integer;
+      return true;
+    }
     SkipSeparators();
     const Token t = Take();
-    if (t.kind != TokenKind::Integer) return FailAt(t, std::string("an integer (") + what + ")");
+    if (t.kind != TokenKind::Integer) return FailAt(t, IntegerExpected(what));
     value = t.integer;
     return true;
   }
 
   bool ReadFloat(float& value, const char* what) {
+    Number number;
+    if (!peeked_ && lexer_.NextNumber(number)) {
+      value = static_cast<float>(number.real);
+      return true;
+    }
     SkipSeparators();
     const Token t = Take();
     if (t.kind != TokenKind::Integer && t.kind != TokenKind::Float)
       return FailAt(t, std::string("a number (") + what + ")");
     value = static_cast<float>(t.real);
     return true;
+  }
+
+  static std::string IntegerExpected(const char* what) {
+    return std::string("an integer (") + what + ")";
   }
 
   bool ReadVector(D3DXVECTOR3& v, const char* what) {

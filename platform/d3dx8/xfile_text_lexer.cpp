@@ -1,9 +1,11 @@
 // Tokens of the text encoding of .x files: names, numbers, strings, GUIDs, braces and
 // separators, with "#" and "//" comments skipped.
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
 #include "platform/d3dx8/xfile_lexer.h"
+#include "platform/d3dx8/xfile_number.h"
 
 namespace xfile {
 namespace {
@@ -16,6 +18,38 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsNamePart(char c) { return IsNameStart(c) || IsDigit(c) || c == '-' || c == '.'; }
 bool IsNumberPart(char c) {
   return IsDigit(c) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
+
+// The forms exporters write, in one pass: [+-]digits[.digits], at most 15 digits (9 for an
+// integer), ending where the characters of a number end. Returns the end, or null for any
+// other form, which the general scan then reads.
+const char* ReadPlainNumber(const char* p, const char* end, Number& number) {
+  const bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
+  std::uint64_t mantissa = 0;  // wraps harmlessly past 19 digits: those are refused below
+  const char* const first = p;
+  while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  const bool dot = p != end && *p == '.';
+  const char* fraction = p;
+  if (dot) {
+    fraction = ++p;
+    while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  }
+  const auto fractionDigits = static_cast<int>(p - fraction);
+  const auto digits = static_cast<int>(fraction - first) - (dot ? 1 : 0) + fractionDigits;
+  if (digits == 0 || digits > kMaxExactDigits || (p != end && IsNumberPart(*p))) return nullptr;
+  number.integral = !dot && !negative;
+  if (number.integral) {
+    if (digits > 9) return nullptr;  // may not fit 32 bits
+    number.integer = static_cast<std::uint32_t>(mantissa);
+    number.real = number.integer;
+  } else {
+    const double magnitude = ExactDecimal(mantissa, fractionDigits);
+    number.real = negative ? -magnitude : magnitude;
+  }
+  return p;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -59,14 +93,11 @@ class TextLexer final : public Lexer {
       case '"': return ReadString();
       default: break;
     }
-    if (IsDigit(c) || c == '-' || c == '+' || c == '.') {
-      // A lone "." belongs to the "[...]" marker of template declarations.
-      if (c == '.' && !(pos_ + 1 < text_.size() && IsDigit(text_[pos_ + 1]))) {
-        ++pos_;
-        t.kind = TokenKind::Other;
-        return t;
-      }
-      return ReadNumber();
+    if (StartsNumber()) return ReadNumber();
+    if (c == '.') {
+      ++pos_;
+      t.kind = TokenKind::Other;
+      return t;
     }
     if (IsNameStart(c)) {
       const std::size_t start = pos_;
@@ -80,11 +111,37 @@ class TextLexer final : public Lexer {
                       std::to_string(pos_ + 16));
   }
 
+  bool NextNumber(Number& number) override {
+    const char* const begin = text_.data();
+    const char* const end = begin + text_.size();
+    const char* p = begin + pos_;
+    for (;;) {
+      while (p != end && IsBlank(*p)) ++p;
+      if (p == end) break;
+      if (*p == ';' || *p == ',') {
+        ++p;
+      } else if (*p == '#' || (*p == '/' && p + 1 != end && p[1] == '/')) {
+        while (p != end && *p != '\n') ++p;
+      } else {
+        break;
+      }
+    }
+    pos_ = static_cast<std::size_t>(p - begin);
+    if (!StartsNumber()) return false;
+    if (const char* after = ReadPlainNumber(p, end, number)) {
+      pos_ = static_cast<std::size_t>(after - begin);
+      return true;
+    }
+    if (ScanNumber(number) == NumberScan::Ok) return true;
+    pos_ = static_cast<std::size_t>(p - begin);
+    return false;
+  }
+
  private:
   void SkipBlanks() {
     while (pos_ < text_.size()) {
       const char c = text_[pos_];
-      if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0') {
+      if (IsBlank(c)) {
         ++pos_;
       } else if (c == '#' || (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/')) {
         while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
@@ -113,33 +170,52 @@ class TextLexer final : public Lexer {
     return t;
   }
 
-  Token ReadNumber() {
+  enum class NumberScan { Ok, TooLarge, Malformed };
+
+  // A digit, sign or "." followed by a digit; a lone "." is the "[...]" marker of
+  // template declarations.
+  bool StartsNumber() const {
+    if (pos_ >= text_.size()) return false;
+    const char c = text_[pos_];
+    if (c == '.') return pos_ + 1 < text_.size() && IsDigit(text_[pos_ + 1]);
+    return IsDigit(c) || c == '-' || c == '+';
+  }
+
+  // Reads the characters that may form a number; `number_` keeps them for messages.
+  NumberScan ScanNumber(Number& number) {
     const std::size_t start = pos_;
     while (pos_ < text_.size() && IsNumberPart(text_[pos_])) ++pos_;
-    std::string_view digits = text_.substr(start, pos_ - start);
-    const std::string_view whole = digits;
+    number_ = text_.substr(start, pos_ - start);
+    std::string_view digits = number_;
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    Token t;
-    const bool integral =
-        !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
-    if (integral) {
+    number.integral = !digits.empty() && std::all_of(digits.begin(), digits.end(), IsDigit);
+    if (number.integral) {
       const auto [end, ec] =
-          std::from_chars(digits.data(), digits.data() + digits.size(), t.integer);
-      if (ec == std::errc::result_out_of_range)
-        return ErrorToken("number too large: " + std::string(whole));
-      t.kind = TokenKind::Integer;
-      t.real = t.integer;
-      return t;
+          std::from_chars(digits.data(), digits.data() + digits.size(), number.integer);
+      if (ec == std::errc::result_out_of_range) return NumberScan::TooLarge;
+      number.real = number.integer;
+      return NumberScan::Ok;
     }
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), t.real);
-    if (ec != std::errc() || end != digits.data() + digits.size())
-      return ErrorToken("malformed number: " + std::string(whole));
-    t.kind = TokenKind::Float;
+    return ParseDecimal(digits, number.real) ? NumberScan::Ok : NumberScan::Malformed;
+  }
+
+  Token ReadNumber() {
+    Number number;
+    switch (ScanNumber(number)) {
+      case NumberScan::TooLarge: return ErrorToken("number too large: " + std::string(number_));
+      case NumberScan::Malformed: return ErrorToken("malformed number: " + std::string(number_));
+      case NumberScan::Ok: break;
+    }
+    Token t;
+    t.kind = number.integral ? TokenKind::Integer : TokenKind::Float;
+    t.integer = number.integer;
+    t.real = number.real;
     return t;
   }
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::string_view number_;
 };
 
 }  // namespace

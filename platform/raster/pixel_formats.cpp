@@ -94,3 +94,15 @@ std::uint32_t ExpandTexel(const std::uint8_t* texel, D3DFORMAT f) {
   }
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
+
+void ExpandTexels(const std::uint8_t* texels, std::size_t count, D3DFORMAT f, std::uint32_t* out) {
+  if (count == 0) return;
+  if (f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8) {
+    std::memcpy(out, texels, count * 4);
+    if (f == D3DFMT_X8R8G8B8)
+      for (std::size_t i = 0; i < count; ++i) out[i] |= 0xFF000000u;
+    return;
+  }
+  const int bpp = BytesPerPixel(f);
+  for (std::size_t i = 0; i < count; ++i) out[i] = ExpandTexel(texels + i * bpp, f);
+}

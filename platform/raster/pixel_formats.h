@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/d3d8/d3d8.h"
@@ -47,3 +48,7 @@ inline float QuantizeDepth(float z, float steps) {
 
 // Expands one texel of a texture format to 0xAARRGGBB.
 std::uint32_t ExpandTexel(const std::uint8_t* texel, D3DFORMAT format);
+// The same for `count` texels in a row; the 32-bit formats take a loop without a call per
+// texel, which is what texture creation spends its time on.
+void ExpandTexels(const std::uint8_t* texels, std::size_t count, D3DFORMAT format,
+                  std::uint32_t* out);

@@ -104,7 +104,8 @@ TEST_P(WriterRoundTrip, EveryEntryComesBackWhole) {
     ASSERT_TRUE(ReadBack(path, entries[i].name, c.password, out, options.keyWords))
         << entries[i].name << ": " << ArchiveErrorText(ArchiveFailure());
     ASSERT_EQ(out, entries[i].data) << entries[i].name;
-    if (c.level == 0 || entries[i].data.size() < 2) {
+    // A byte cannot shrink, so it is stored, except inside a solid chain.
+    if (c.level == 0 || (!c.solid && entries[i].data.size() < 2)) {
       EXPECT_TRUE(written[i].stored);
     }
     if (c.multimedia == MultimediaChoice::Never) {
@@ -163,18 +164,22 @@ TEST(WriterModes, StatisticsChangesGetNewTablesWithinAnEntry) {
   EXPECT_GE(written[0].tableSets, 2);
 }
 
-TEST(WriterModes, IncompressibleEntriesAreStoredAndLeaveTheSolidChain) {
+TEST(WriterModes, IncompressibleEntriesAreStoredAloneButStayInTheSolidChain) {
   const std::vector<WriterEntry> entries = {Entry("a.txt", TextLike(20000, 1)),
                                             Entry("noise", NoiseBytes(20000, 2)),
                                             Entry("b.txt", TextLike(20000, 1))};
   WriterOptions options;
   options.level = 5;
-  options.solid = true;
   options.password = "p";
+  EXPECT_TRUE(WriteAndCheck(entries, options)[1].stored);
+
+  options.solid = true;
   const auto written = WriteAndCheck(entries, options);
   EXPECT_FALSE(written[0].stored);
-  EXPECT_TRUE(written[1].stored);
+  EXPECT_FALSE(written[1].stored);
   EXPECT_FALSE(written[2].stored);
+  // Coded as literals, the noise costs only its tables and a few bytes more.
+  EXPECT_LT(written[1].packSize, 20000u + 400u);
   // b.txt repeats a.txt: the solid window makes it nearly free.
   EXPECT_LT(written[2].packSize, 200u);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,15 @@ std::uint32_t Next(std::uint32_t& state) {
   state ^= state << 5;
   return state;
 }
+
+// The archives a test process wrote, removed when it ends.
+struct SavedArchives {
+  std::vector<std::string> paths;
+  ~SavedArchives() {
+    for (const std::string& path : paths) std::remove(path.c_str());
+  }
+};
+SavedArchives savedArchives;
 }  // namespace
 
 Bytes TextLike(std::size_t size, std::uint32_t seed) {
@@ -67,8 +78,10 @@ std::string SaveArchive(const Bytes& archive, const std::string& suffix) {
   std::string name = std::string(info->test_suite_name()) + "_" + info->name() + suffix + ".rar";
   for (char& c : name)
     if (c == '/') c = '_';
-  // In the test temporary folder, not wherever the tests happen to be started from.
-  name = ::testing::TempDir() + name;
+  // In the test temporary folder, not wherever the tests happen to be started from, and
+  // under the process id: other test runs on the machine use the same folder and names.
+  name = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
+  savedArchives.paths.push_back(name);
   std::FILE* f = std::fopen(name.c_str(), "wb");
   EXPECT_NE(f, nullptr);
   if (!f) return name;
