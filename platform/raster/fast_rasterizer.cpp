@@ -154,7 +154,6 @@ bool KernelParams(const PipelineState& s, const Framebuffer& fb, SpanParams& p) 
   if (!(setup.writeMask & 1u)) p.keepMask |= 0xFF0000u;
   if (!(setup.writeMask & 2u)) p.keepMask |= 0x00FF00u;
   if (!(setup.writeMask & 4u)) p.keepMask |= 0x0000FFu;
-  p.byteToFloat = b2f;
   return true;
 }
 
@@ -169,7 +168,7 @@ class FastRasterizer final : public Rasterizer {
  public:
   FastRasterizer(int threads, bool useAvx2)
       : pool_(std::max(0, threads - 1)),
-        shadeSpan_(useAvx2 && __builtin_cpu_supports("avx2") ? ShadeSpanAvx2 : ShadeSpanSse2) {}
+        selectShader_(useAvx2 && __builtin_cpu_supports("avx2") ? SelectSpanShaderAvx2 : SelectSpanShaderSse2) {}
 
   void DrawTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
                      std::uint32_t vertexCount, const std::uint32_t* indices,
@@ -178,6 +177,7 @@ class FastRasterizer final : public Rasterizer {
     if (triangles_.empty()) return;
     SpanParams params{};
     const bool kernel = KernelParams(state, target, params);
+    const SpanShader shadeSpans = kernel ? selectShader_(params) : nullptr;
     const PixelSetup setup = MakePixelSetup(state, target);
 
     // Bin the triangles by band, keeping their order inside each band.
@@ -194,22 +194,21 @@ class FastRasterizer final : public Rasterizer {
     if (kernel)
       for (std::size_t i = 0; i < triangles_.size(); ++i) kernelTriangles_[i] = KernelTriangle(triangles_[i]);
 
+    float* depth = target.depth.empty() ? nullptr : target.depth.data();
     std::atomic<int> nextBand{0};
     const std::function<void(int)> job = [&](int) {
       for (int band; (band = nextBand.fetch_add(1)) < bands;) {
         const int top = band * kBandRows, bottom = std::min(target.height, top + kBandRows) - 1;
         for (std::uint32_t index : bins_[band]) {
           const ScreenTriangle& t = triangles_[index];
-          const int y0 = std::max(top, t.minY), y1 = std::min(bottom, t.maxY);
-          for (int y = y0; y <= y1; ++y) {
-            int xBegin, xEnd;
-            if (!RowSpan(t, y, xBegin, xEnd)) continue;
-            std::uint32_t* colorRow = target.color.data() + static_cast<std::size_t>(y) * target.width;
-            float* depthRow = target.depth.empty() ? nullptr : target.depth.data() + static_cast<std::size_t>(y) * target.width;
-            if (kernel) shadeSpan_(params, kernelTriangles_[index], y, xBegin, xEnd, colorRow, depthRow);
-            else
-              for (int x = xBegin; x <= xEnd; ++x) ShadePixel(state, setup, t, x, y, target);
+          SpanRow rows[kBandRows];
+          const int n = RowSpans(t, std::max(top, t.minY), std::min(bottom, t.maxY), rows);
+          if (kernel) {
+            if (n > 0) shadeSpans(params, kernelTriangles_[index], rows, n, target.color.data(), depth, target.width);
+            continue;
           }
+          for (int r = 0; r < n; ++r)
+            for (int x = rows[r].xBegin; x <= rows[r].xEnd; ++x) ShadePixel(state, setup, t, x, rows[r].y, target);
         }
       }
     };
@@ -219,7 +218,7 @@ class FastRasterizer final : public Rasterizer {
 
  private:
   WorkerPool pool_;
-  decltype(&ShadeSpanSse2) shadeSpan_;
+  decltype(&SelectSpanShaderSse2) selectShader_;
   std::vector<ShadedVertex> shaded_;
   std::vector<ScreenTriangle> triangles_;
   std::vector<SpanTriangle> kernelTriangles_;
@@ -228,18 +227,39 @@ class FastRasterizer final : public Rasterizer {
 
 }  // namespace
 
-bool RowSpan(const ScreenTriangle& t, int j, int& xBegin, int& xEnd) {
-  std::int64_t lo = t.minX, hi = t.maxX;
-  for (const ScreenTriangle::Edge& e : t.edges) {
-    const std::int64_t k = e.b * j + e.c;  // the edge's value at column 0
-    if (e.a > 0) lo = std::max(lo, -FloorDiv(k, e.a));           // a*i + k >= 0
-    else if (e.a < 0) hi = std::min(hi, FloorDiv(k, -e.a));      // i <= k / -a
-    else if (k < 0) return false;
+int RowSpans(const ScreenTriangle& t, int yBegin, int yEnd, SpanRow* rows) {
+  // Each edge bounds a row from one side: a * i + k >= 0 with k = b * j + c. Its bound is
+  // floor(k / |a|) (negated for a > 0), kept as quotient and remainder while j steps, so
+  // that the rows after the first need no division.
+  struct Bound {
+    std::int64_t quotient, remainder, divisor, quotientStep, remainderStep;
+    int side;  // +1: lower bound (a > 0), -1: upper bound (a < 0), 0: horizontal edge
+  } bounds[3];
+  for (int n = 0; n < 3; ++n) {
+    const ScreenTriangle::Edge& e = t.edges[n];
+    Bound& b = bounds[n];
+    const std::int64_t k = e.b * yBegin + e.c;
+    b.side = e.a > 0 ? 1 : (e.a < 0 ? -1 : 0);
+    b.divisor = e.a > 0 ? e.a : (e.a < 0 ? -e.a : 1);
+    b.quotient = FloorDiv(k, b.divisor);
+    b.remainder = k - b.quotient * b.divisor;
+    b.quotientStep = FloorDiv(e.b, b.divisor);
+    b.remainderStep = e.b - b.quotientStep * b.divisor;
   }
-  if (lo > hi) return false;
-  xBegin = static_cast<int>(lo);
-  xEnd = static_cast<int>(hi);
-  return true;
+  int count = 0;
+  for (int j = yBegin; j <= yEnd; ++j) {
+    std::int64_t lo = t.minX, hi = t.maxX;
+    for (Bound& b : bounds) {
+      if (b.side > 0) lo = std::max(lo, -b.quotient);
+      else if (b.side < 0) hi = std::min(hi, b.quotient);
+      else if (b.quotient < 0) lo = hi + 1;  // a horizontal edge with the row outside
+      b.quotient += b.quotientStep;
+      b.remainder += b.remainderStep;
+      if (b.remainder >= b.divisor) b.remainder -= b.divisor, ++b.quotient;
+    }
+    if (lo <= hi) rows[count++] = SpanRow{j, static_cast<int>(lo), static_cast<int>(hi)};
+  }
+  return count;
 }
 
 std::unique_ptr<Rasterizer> MakeFastRasterizer(int threads, bool useAvx2) {

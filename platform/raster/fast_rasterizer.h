@@ -11,6 +11,8 @@
 // `threads` 0: one per processor, at most 2. `useAvx2` false forces the SSE2 kernel.
 std::unique_ptr<Rasterizer> MakeFastRasterizer(int threads, bool useAvx2 = true);
 
-// The span of row `j` that triangle `t` covers, clipped to its bounds; false when empty.
+// The spans that triangle `t` covers in rows yBegin..yEnd, clipped to its bounds, written
+// to `rows` (room for yEnd - yBegin + 1) top down, empty rows left out; returns their count.
 struct ScreenTriangle;
-bool RowSpan(const ScreenTriangle& t, int j, int& xBegin, int& xEnd);
+struct SpanRow;
+int RowSpans(const ScreenTriangle& t, int yBegin, int yEnd, SpanRow* rows);
