@@ -20,6 +20,8 @@ namespace {
 constexpr int kBandRows = 16;
 // Below this many bounding-box pixels a draw is not worth waking another thread for.
 constexpr long kParallelPixels = 8192;
+// Below this many triangles their setup is not worth waking another thread for.
+constexpr std::uint32_t kParallelTriangles = 256;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;
@@ -173,38 +175,55 @@ class FastRasterizer final : public Rasterizer {
   void DrawTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
                      std::uint32_t vertexCount, const std::uint32_t* indices,
                      std::uint32_t triangleCount, Framebuffer& target) override {
-    SetupTriangles(state, vertices, vertexCount, indices, triangleCount, shaded_, triangles_);
-    if (triangles_.empty()) return;
     SpanParams params{};
     const bool kernel = KernelParams(state, target, params);
     const SpanShader shadeSpans = kernel ? selectShader_(params) : nullptr;
     const PixelSetup setup = MakePixelSetup(state, target);
 
+    // Vertices, then the triangles' setup: large draws split it between the threads, each
+    // taking a contiguous run of triangles so that their order is kept.
+    ShadeDrawVertices(state, vertices, vertexCount, indices, triangleCount, shaded_);
+    const int parts = pool_.size() > 1 && triangleCount >= kParallelTriangles ? pool_.size() : 1;
+    parts_.resize(static_cast<std::size_t>(pool_.size()));
+    const std::function<void(int)> setupPart = [&](int part) {
+      const std::uint32_t first = static_cast<std::uint32_t>(static_cast<std::uint64_t>(triangleCount) * part / parts);
+      const std::uint32_t last = static_cast<std::uint32_t>(static_cast<std::uint64_t>(triangleCount) * (part + 1) / parts);
+      Part& p = parts_[static_cast<std::size_t>(part)];
+      p.triangles.clear();
+      SetupTriangleRange(state, shaded_, vertexCount, indices, first, last - first, p.triangles);
+      p.kernelTriangles.resize(kernel ? p.triangles.size() : 0);
+      for (std::size_t i = 0; i < p.kernelTriangles.size(); ++i) p.kernelTriangles[i] = KernelTriangle(p.triangles[i]);
+    };
+    if (parts > 1) pool_.Run(setupPart);
+    else setupPart(0);
+
     // Bin the triangles by band, keeping their order inside each band.
     const int bands = (target.height + kBandRows - 1) / kBandRows;
-    bins_.resize(bands);
+    bins_.resize(static_cast<std::size_t>(bands));
     for (auto& bin : bins_) bin.clear();
     long pixels = 0;
-    for (std::size_t i = 0; i < triangles_.size(); ++i) {
-      const ScreenTriangle& t = triangles_[i];
-      for (int b = t.minY / kBandRows; b <= t.maxY / kBandRows; ++b) bins_[b].push_back(static_cast<std::uint32_t>(i));
-      pixels += static_cast<long>(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
+    for (int part = 0; part < parts; ++part) {
+      const Part& p = parts_[static_cast<std::size_t>(part)];
+      for (std::size_t i = 0; i < p.triangles.size(); ++i) {
+        const ScreenTriangle& t = p.triangles[i];
+        const Binned entry{&t, kernel ? &p.kernelTriangles[i] : nullptr};
+        for (int b = t.minY / kBandRows; b <= t.maxY / kBandRows; ++b) bins_[static_cast<std::size_t>(b)].push_back(entry);
+        pixels += static_cast<long>(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
+      }
     }
-    kernelTriangles_.resize(triangles_.size());
-    if (kernel)
-      for (std::size_t i = 0; i < triangles_.size(); ++i) kernelTriangles_[i] = KernelTriangle(triangles_[i]);
+    if (pixels == 0) return;
 
     float* depth = target.depth.empty() ? nullptr : target.depth.data();
     std::atomic<int> nextBand{0};
     const std::function<void(int)> job = [&](int) {
       for (int band; (band = nextBand.fetch_add(1)) < bands;) {
         const int top = band * kBandRows, bottom = std::min(target.height, top + kBandRows) - 1;
-        for (std::uint32_t index : bins_[band]) {
-          const ScreenTriangle& t = triangles_[index];
+        for (const Binned& entry : bins_[static_cast<std::size_t>(band)]) {
+          const ScreenTriangle& t = *entry.triangle;
           SpanRow rows[kBandRows];
           const int n = RowSpans(t, std::max(top, t.minY), std::min(bottom, t.maxY), rows);
           if (kernel) {
-            if (n > 0) shadeSpans(params, kernelTriangles_[index], rows, n, target.color.data(), depth, target.width);
+            if (n > 0) shadeSpans(params, *entry.kernelTriangle, rows, n, target.color.data(), depth, target.width);
             continue;
           }
           for (int r = 0; r < n; ++r)
@@ -217,12 +236,21 @@ class FastRasterizer final : public Rasterizer {
   }
 
  private:
+  // One thread's share of a draw's triangle setup.
+  struct Part {
+    std::vector<ScreenTriangle> triangles;
+    std::vector<SpanTriangle> kernelTriangles;
+  };
+  struct Binned {
+    const ScreenTriangle* triangle;
+    const SpanTriangle* kernelTriangle;  // null when the scalar pipeline shades it
+  };
+
   WorkerPool pool_;
   decltype(&SelectSpanShaderSse2) selectShader_;
   std::vector<ShadedVertex> shaded_;
-  std::vector<ScreenTriangle> triangles_;
-  std::vector<SpanTriangle> kernelTriangles_;
-  std::vector<std::vector<std::uint32_t>> bins_;
+  std::vector<Part> parts_;
+  std::vector<std::vector<Binned>> bins_;
 };
 
 }  // namespace

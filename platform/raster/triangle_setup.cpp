@@ -106,11 +106,9 @@ bool ToScreen(const D3DVIEWPORT8& vp, const ShadedVertex& v, ScreenVertex& s) {
 
 }  // namespace
 
-void SetupTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
-                    std::uint32_t vertexCount, const std::uint32_t* indices,
-                    std::uint32_t triangleCount, std::vector<ShadedVertex>& shaded,
-                    std::vector<ScreenTriangle>& out) {
-  out.clear();
+void ShadeDrawVertices(const PipelineState& state, const D3DMeshVertex* vertices,
+                       std::uint32_t vertexCount, const std::uint32_t* indices,
+                       std::uint32_t triangleCount, std::vector<ShadedVertex>& shaded) {
   // A subset often uses a small part of its mesh's vertices: shade only those then.
   if (static_cast<std::uint64_t>(triangleCount) * 3 < vertexCount) {
     thread_local std::vector<std::uint8_t> used;
@@ -125,11 +123,16 @@ void SetupTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
   } else {
     ShadeVertices(state, vertices, vertexCount, shaded);
   }
+}
+
+void SetupTriangleRange(const PipelineState& state, const std::vector<ShadedVertex>& shaded,
+                        std::uint32_t vertexCount, const std::uint32_t* indices,
+                        std::uint32_t first, std::uint32_t count, std::vector<ScreenTriangle>& out) {
   const D3DVIEWPORT8& vp = state.viewport;
   const DWORD cull = state.rs(D3DRS_CULLMODE);
   ShadedVertex polygon[kMaxClippedVertices];
   ScreenVertex screen[kMaxClippedVertices];
-  for (std::uint32_t t = 0; t < triangleCount; ++t) {
+  for (std::uint32_t t = first; t < first + count; ++t) {
     const std::size_t at = 3 * static_cast<std::size_t>(t);
     const std::uint32_t i0 = indices[at], i1 = indices[at + 1], i2 = indices[at + 2];
     if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
@@ -149,4 +152,13 @@ void SetupTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
     if ((cull == D3DCULL_CCW && !clockwise) || (cull == D3DCULL_CW && clockwise)) continue;
     for (int i = 1; i + 1 < n; ++i) EmitTriangle(vp, screen[0], screen[i], screen[i + 1], !clockwise, out);
   }
+}
+
+void SetupTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
+                    std::uint32_t vertexCount, const std::uint32_t* indices,
+                    std::uint32_t triangleCount, std::vector<ShadedVertex>& shaded,
+                    std::vector<ScreenTriangle>& out) {
+  out.clear();
+  ShadeDrawVertices(state, vertices, vertexCount, indices, triangleCount, shaded);
+  SetupTriangleRange(state, shaded, vertexCount, indices, 0, triangleCount, out);
 }
