@@ -39,6 +39,8 @@ const float* ByteToFloat() {
 }
 
 // Runs `job(thread)` on the calling thread and on each worker, returning when all are done.
+// A draw hands work over twice, often hundreds of times a frame: both sides spin for a
+// short while before they sleep, so that the hand-over rarely waits for the scheduler.
 class WorkerPool {
  public:
   explicit WorkerPool(int workers) {
@@ -47,7 +49,7 @@ class WorkerPool {
   ~WorkerPool() {
     {
       std::lock_guard lock(mutex_);
-      stop_ = true;
+      stop_.store(true);
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
@@ -55,47 +57,57 @@ class WorkerPool {
   int size() const { return static_cast<int>(threads_.size()) + 1; }
 
   void Run(const std::function<void(int)>& job) {
+    job_ = &job;
+    pending_.store(static_cast<int>(threads_.size()));
     {
       std::lock_guard lock(mutex_);
-      job_ = &job;
-      pending_ = static_cast<int>(threads_.size());
-      ++generation_;
+      generation_.fetch_add(1);
     }
     wake_.notify_all();
     job(0);
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return pending_ == 0; });
-    job_ = nullptr;
+    for (int spin = 0; pending_.load() != 0; ++spin) {
+      if (spin < kSpins) {
+        Pause();
+        continue;
+      }
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, [this] { return pending_.load() == 0; });
+    }
   }
 
  private:
+  // About 50 microseconds of polling before a thread sleeps.
+  static constexpr int kSpins = 1000;
+  static void Pause() { __builtin_ia32_pause(); }
+
   void Loop(int index) {
     unsigned seen = 0;
     for (;;) {
-      const std::function<void(int)>* job;
-      {
+      for (int spin = 0; generation_.load() == seen && !stop_.load(); ++spin) {
+        if (spin < kSpins) {
+          Pause();
+          continue;
+        }
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-        if (stop_) return;
-        seen = generation_;
-        job = job_;
+        wake_.wait(lock, [&] { return stop_.load() || generation_.load() != seen; });
       }
-      (*job)(index);
-      {
+      if (stop_.load()) return;
+      seen = generation_.load();
+      (*job_)(index);
+      if (pending_.fetch_sub(1) == 1) {
         std::lock_guard lock(mutex_);
-        --pending_;
+        done_.notify_one();
       }
-      done_.notify_one();
     }
   }
 
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  const std::function<void(int)>* job_ = nullptr;
-  int pending_ = 0;
-  unsigned generation_ = 0;
-  bool stop_ = false;
+  const std::function<void(int)>* job_ = nullptr;  // written before the generation changes
+  std::atomic<int> pending_{0};
+  std::atomic<unsigned> generation_{0};
+  std::atomic<bool> stop_{false};
 };
 
 // Fills the kernel's parameters; false when the state needs the scalar pipeline.
@@ -281,9 +293,11 @@ int RowSpans(const ScreenTriangle& t, int yBegin, int yEnd, SpanRow* rows) {
       if (b.side > 0) lo = std::max(lo, -b.quotient);
       else if (b.side < 0) hi = std::min(hi, b.quotient);
       else if (b.quotient < 0) lo = hi + 1;  // a horizontal edge with the row outside
-      b.quotient += b.quotientStep;
+      // The carry is as likely as not: without a branch, nothing is mispredicted.
       b.remainder += b.remainderStep;
-      if (b.remainder >= b.divisor) b.remainder -= b.divisor, ++b.quotient;
+      const std::int64_t carry = -static_cast<std::int64_t>(b.remainder >= b.divisor);
+      b.remainder -= b.divisor & carry;
+      b.quotient += b.quotientStep - carry;
     }
     if (lo <= hi) rows[count++] = SpanRow{j, static_cast<int>(lo), static_cast<int>(hi)};
   }
