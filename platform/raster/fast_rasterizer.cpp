@@ -20,8 +20,16 @@ namespace {
 constexpr int kBandRows = 16;
 // Below this many bounding-box pixels a draw is not worth waking another thread for.
 constexpr long kParallelPixels = 8192;
-// Below this many triangles their setup is not worth waking another thread for.
+// Below this many triangles their setup, or vertices their shading, is not worth waking
+// another thread for.
 constexpr std::uint32_t kParallelTriangles = 256;
+constexpr std::uint32_t kParallelVertices = 512;
+
+// Where part `part` of `parts` equal runs of `count` items starts.
+std::uint32_t Share(std::uint32_t count, int part, int parts) {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(count) * static_cast<std::uint32_t>(part) /
+                                    static_cast<std::uint32_t>(parts));
+}
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;
@@ -192,14 +200,22 @@ class FastRasterizer final : public Rasterizer {
     const SpanShader shadeSpans = kernel ? selectShader_(params) : nullptr;
     const PixelSetup setup = MakePixelSetup(state, target);
 
-    // Vertices, then the triangles' setup: large draws split it between the threads, each
+    // Vertices, then the triangles' setup: large draws split both between the threads, each
     // taking a contiguous run of triangles so that their order is kept.
-    ShadeDrawVertices(state, vertices, vertexCount, indices, triangleCount, shaded_);
+    const std::vector<std::uint32_t>* used = UsedVertices(indices, triangleCount, vertexCount);
+    const std::uint32_t toShade = used ? static_cast<std::uint32_t>(used->size()) : vertexCount;
+    shaded_.resize(vertexCount);
+    const int vertexParts = pool_.size() > 1 && toShade >= kParallelVertices ? pool_.size() : 1;
+    const std::function<void(int)> shadePart = [&](int part) {
+      ShadeVertexRange(state, vertices, shaded_.data(), used, Share(toShade, part, vertexParts),
+                       Share(toShade, part + 1, vertexParts));
+    };
+    if (vertexParts > 1) pool_.Run(shadePart);
+    else shadePart(0);
     const int parts = pool_.size() > 1 && triangleCount >= kParallelTriangles ? pool_.size() : 1;
     parts_.resize(static_cast<std::size_t>(pool_.size()));
     const std::function<void(int)> setupPart = [&](int part) {
-      const std::uint32_t first = static_cast<std::uint32_t>(static_cast<std::uint64_t>(triangleCount) * part / parts);
-      const std::uint32_t last = static_cast<std::uint32_t>(static_cast<std::uint64_t>(triangleCount) * (part + 1) / parts);
+      const std::uint32_t first = Share(triangleCount, part, parts), last = Share(triangleCount, part + 1, parts);
       Part& p = parts_[static_cast<std::size_t>(part)];
       p.triangles.clear();
       SetupTriangleRange(state, shaded_, vertexCount, indices, first, last - first, p.triangles);

@@ -48,11 +48,12 @@ void SetupTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
                     std::vector<ScreenTriangle>& out);
 
 // The two halves of SetupTriangles, for callers that set up parts of a draw on several
-// threads: shading the vertices the triangles use (into `shaded`, indexed like
-// `vertices`), then setting up triangles first..first+count-1, appended to `out` in order.
-void ShadeDrawVertices(const PipelineState& state, const D3DMeshVertex* vertices,
-                       std::uint32_t vertexCount, const std::uint32_t* indices,
-                       std::uint32_t triangleCount, std::vector<ShadedVertex>& shaded);
+// threads: the vertices to shade (a subset often uses a small part of its mesh's
+// vertices: then the list of those, valid until the thread's next call; else null, for
+// all), then setting up triangles first..first+count-1 from the shaded vertices (indexed
+// like the mesh's), appended to `out` in order.
+const std::vector<std::uint32_t>* UsedVertices(const std::uint32_t* indices, std::uint32_t triangleCount,
+                                               std::uint32_t vertexCount);
 void SetupTriangleRange(const PipelineState& state, const std::vector<ShadedVertex>& shaded,
                         std::uint32_t vertexCount, const std::uint32_t* indices,
                         std::uint32_t first, std::uint32_t count, std::vector<ScreenTriangle>& out);

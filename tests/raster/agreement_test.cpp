@@ -184,6 +184,30 @@ void ExpectAgreement(const Framebuffer& expected, const Framebuffer& got, const 
   EXPECT_EQ(depthDiffer, 0u) << what;
 }
 
+// Draws large enough to be shaded and set up on both threads (each thread a run of the
+// vertices and of the triangles): the order of the triangles must survive the split.
+TEST(Agreement, LargeDrawsSplitBetweenThreadsMatchReference) {
+  std::unique_ptr<Rasterizer> reference = MakeReferenceRasterizer();
+  std::unique_ptr<Rasterizer> fast[] = {MakeFastRasterizer(2, false), MakeFastRasterizer(2, true)};
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    Scene scene = RandomScene(seed);
+    // 3000 small triangles, crowded so that later ones cover earlier ones.
+    std::mt19937 rng(seed);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    scene.vertices.clear();
+    scene.indices.clear();
+    for (std::uint32_t i = 0; i < 3 * 3000; i += 3) {
+      const float x = uniform(-6, 6), y = uniform(-5, 5), z = uniform(2, 12);
+      for (int corner = 0; corner < 3; ++corner)
+        scene.vertices.push_back({x + uniform(-1, 1), y + uniform(-1, 1), z + uniform(-1, 1), uniform(-1, 1),
+                                  uniform(-1, 1), -1, uniform(-3, 3), uniform(-3, 3)});
+      scene.indices.insert(scene.indices.end(), {i, i + 1, i + 2});
+    }
+    const Framebuffer expected = Render(*reference, scene);
+    for (auto& r : fast) ExpectAgreement(expected, Render(*r, scene), "seed " + std::to_string(seed));
+  }
+}
+
 // The fast rasterizer picks a span shader per combination of texture filter, second
 // argument, fog, depth use and blending: each combination, with each colour operation in
 // turn, against the reference, on both instruction sets.
