@@ -1,8 +1,10 @@
-// The fast rasterizer: the shared triangle setup, then triangles binned into bands of
-// rows that worker threads take whole (so no two threads touch the same pixels and each
-// band keeps the draw order), exact per-row spans from the edge functions, and spans
-// shaded several pixels at a time by a SIMD kernel (AVX2 when the processor has it, else
-// SSE2). States outside the kernel's paths are shaded by the scalar pixel pipeline.
+// The fast rasterizer: the shared vertex shading and triangle setup (split between the
+// threads for large draws, each taking a run of the triangles), then triangles binned into
+// bands of rows that the threads take whole (so no two threads touch the same pixels and
+// each band keeps the draw order), exact per-row spans stepped along the edge functions,
+// and each triangle's rows in a band shaded several pixels at a time by a SIMD shader
+// specialised for the draw's states (AVX2 when the processor has it, else SSE2). States
+// outside the shaders' paths are shaded by the scalar pixel pipeline.
 // Depends on rasterizer.h, triangle_setup.h, pixel_pipeline.h, span_kernel.h.
 #pragma once
 
