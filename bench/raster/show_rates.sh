@@ -40,11 +40,12 @@ sections=(
   "closing-carousel-end 2800 3342"
 )
 
-# The best (highest) frames-per-second figure of $runs runs of a command printing "... N frames per second".
+# The best (highest) frames-per-second figure of $runs runs of a command printing "... N frames per second"
+# (its progress display on stderr is dropped; a run that fails counts as 0).
 best_rate() {
   local best=0 rate
   for ((i = 0; i < runs; ++i)); do
-    rate=$("$@" | sed -n 's/.* \([0-9.]*\) frames per second$/\1/p' | tail -1)
+    rate=$("$@" 2>/dev/null | sed -n 's/.* \([0-9.]*\) frames per second$/\1/p' | tail -1)
     best=$(awk -v a="$best" -v b="${rate:-0}" 'BEGIN { print (b > a ? b : a) }')
   done
   echo "$best"
