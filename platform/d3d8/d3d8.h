@@ -421,6 +421,6 @@ bool D3DReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint32_t>& pix
 // HAL/SW -> Fast.
 enum class D3DRasterizerChoice { ByDeviceType, Reference, Fast };
 void D3DForceRasterizer(D3DRasterizerChoice choice);
-// Worker threads of the fast rasterizer for devices created afterwards (0: one per core,
-// at most 2). Default 0.
+// Worker threads of the fast rasterizer for devices created afterwards (0: the count in
+// KELVARIN_RASTER_THREADS when set, else one per core, at most 2). Default 0.
 void D3DSetRasterThreads(int threads);

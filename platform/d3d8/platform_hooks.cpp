@@ -1,5 +1,10 @@
 // Process-wide settings of the platform layer: the present handler, the rasterizer choice
 // and the fast rasterizer's thread count. Depends on device_impl.h.
+// KELVARIN_RASTER_THREADS (1 to 64) in the environment sets the thread count for
+// measurements where no program option reaches it (the show, the capture program).
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/d3d8/device_impl.h"
@@ -41,6 +46,22 @@ void D3DSetRasterThreads(int threads) {
   gRasterThreads = threads < 0 ? 0 : threads;
 }
 
+namespace {
+// The thread count from KELVARIN_RASTER_THREADS; 0 when unset or not a number from 1 to 64
+// (said once on stderr, so that a mistyped measurement does not pass unnoticed).
+int RasterThreadsFromEnvironment() {
+  const char* text = std::getenv("KELVARIN_RASTER_THREADS");
+  if (!text || !*text) return 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (*end == '\0' && value >= 1 && value <= 64) return static_cast<int>(value);
+  static std::atomic<bool> warned{false};
+  if (!warned.exchange(true))
+    std::fprintf(stderr, "KELVARIN_RASTER_THREADS='%s' is not a number from 1 to 64; ignored\n", text);
+  return 0;
+}
+}  // namespace
+
 std::unique_ptr<Rasterizer> MakeRasterizerFor(D3DDEVTYPE type) {
   D3DRasterizerChoice choice;
   int threads;
@@ -52,5 +73,5 @@ std::unique_ptr<Rasterizer> MakeRasterizerFor(D3DDEVTYPE type) {
   const bool reference = choice == D3DRasterizerChoice::Reference ||
                          (choice == D3DRasterizerChoice::ByDeviceType && type == D3DDEVTYPE_REF);
   if (reference) return MakeReferenceRasterizer();
-  return MakeFastRasterizer(threads);
+  return MakeFastRasterizer(threads > 0 ? threads : RasterThreadsFromEnvironment());
 }

@@ -20,6 +20,16 @@ namespace {
 constexpr int kBandRows = 16;
 // Below this many bounding-box pixels a draw is not worth waking another thread for.
 constexpr long kParallelPixels = 8192;
+// Below this many triangles their setup, or vertices their shading, is not worth waking
+// another thread for.
+constexpr std::uint32_t kParallelTriangles = 256;
+constexpr std::uint32_t kParallelVertices = 512;
+
+// Where part `part` of `parts` equal runs of `count` items starts.
+std::uint32_t Share(std::uint32_t count, int part, int parts) {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(count) * static_cast<std::uint32_t>(part) /
+                                    static_cast<std::uint32_t>(parts));
+}
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;
@@ -37,6 +47,8 @@ const float* ByteToFloat() {
 }
 
 // Runs `job(thread)` on the calling thread and on each worker, returning when all are done.
+// A draw hands work over twice, often hundreds of times a frame: both sides spin for a
+// short while before they sleep, so that the hand-over rarely waits for the scheduler.
 class WorkerPool {
  public:
   explicit WorkerPool(int workers) {
@@ -45,7 +57,7 @@ class WorkerPool {
   ~WorkerPool() {
     {
       std::lock_guard lock(mutex_);
-      stop_ = true;
+      stop_.store(true);
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
@@ -53,47 +65,57 @@ class WorkerPool {
   int size() const { return static_cast<int>(threads_.size()) + 1; }
 
   void Run(const std::function<void(int)>& job) {
+    job_ = &job;
+    pending_.store(static_cast<int>(threads_.size()));
     {
       std::lock_guard lock(mutex_);
-      job_ = &job;
-      pending_ = static_cast<int>(threads_.size());
-      ++generation_;
+      generation_.fetch_add(1);
     }
     wake_.notify_all();
     job(0);
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return pending_ == 0; });
-    job_ = nullptr;
+    for (int spin = 0; pending_.load() != 0; ++spin) {
+      if (spin < kSpins) {
+        Pause();
+        continue;
+      }
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, [this] { return pending_.load() == 0; });
+    }
   }
 
  private:
+  // About 50 microseconds of polling before a thread sleeps.
+  static constexpr int kSpins = 1000;
+  static void Pause() { __builtin_ia32_pause(); }
+
   void Loop(int index) {
     unsigned seen = 0;
     for (;;) {
-      const std::function<void(int)>* job;
-      {
+      for (int spin = 0; generation_.load() == seen && !stop_.load(); ++spin) {
+        if (spin < kSpins) {
+          Pause();
+          continue;
+        }
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-        if (stop_) return;
-        seen = generation_;
-        job = job_;
+        wake_.wait(lock, [&] { return stop_.load() || generation_.load() != seen; });
       }
-      (*job)(index);
-      {
+      if (stop_.load()) return;
+      seen = generation_.load();
+      (*job_)(index);
+      if (pending_.fetch_sub(1) == 1) {
         std::lock_guard lock(mutex_);
-        --pending_;
+        done_.notify_one();
       }
-      done_.notify_one();
     }
   }
 
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  const std::function<void(int)>* job_ = nullptr;
-  int pending_ = 0;
-  unsigned generation_ = 0;
-  bool stop_ = false;
+  const std::function<void(int)>* job_ = nullptr;  // written before the generation changes
+  std::atomic<int> pending_{0};
+  std::atomic<unsigned> generation_{0};
+  std::atomic<bool> stop_{false};
 };
 
 // Fills the kernel's parameters; false when the state needs the scalar pipeline.
@@ -154,7 +176,6 @@ bool KernelParams(const PipelineState& s, const Framebuffer& fb, SpanParams& p) 
   if (!(setup.writeMask & 1u)) p.keepMask |= 0xFF0000u;
   if (!(setup.writeMask & 2u)) p.keepMask |= 0x00FF00u;
   if (!(setup.writeMask & 4u)) p.keepMask |= 0x0000FFu;
-  p.byteToFloat = b2f;
   return true;
 }
 
@@ -169,47 +190,72 @@ class FastRasterizer final : public Rasterizer {
  public:
   FastRasterizer(int threads, bool useAvx2)
       : pool_(std::max(0, threads - 1)),
-        shadeSpan_(useAvx2 && __builtin_cpu_supports("avx2") ? ShadeSpanAvx2 : ShadeSpanSse2) {}
+        selectShader_(useAvx2 && __builtin_cpu_supports("avx2") ? SelectSpanShaderAvx2 : SelectSpanShaderSse2) {}
 
   void DrawTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
                      std::uint32_t vertexCount, const std::uint32_t* indices,
                      std::uint32_t triangleCount, Framebuffer& target) override {
-    SetupTriangles(state, vertices, vertexCount, indices, triangleCount, shaded_, triangles_);
-    if (triangles_.empty()) return;
     SpanParams params{};
     const bool kernel = KernelParams(state, target, params);
+    const SpanShader shadeSpans = kernel ? selectShader_(params) : nullptr;
     const PixelSetup setup = MakePixelSetup(state, target);
+
+    // Vertices, then the triangles' setup: large draws split both between the threads, each
+    // taking a contiguous run of triangles so that their order is kept.
+    const std::vector<std::uint32_t>* used = UsedVertices(indices, triangleCount, vertexCount);
+    const std::uint32_t toShade = used ? static_cast<std::uint32_t>(used->size()) : vertexCount;
+    shaded_.resize(vertexCount);
+    const int vertexParts = pool_.size() > 1 && toShade >= kParallelVertices ? pool_.size() : 1;
+    const std::function<void(int)> shadePart = [&](int part) {
+      ShadeVertexRange(state, vertices, shaded_.data(), used, Share(toShade, part, vertexParts),
+                       Share(toShade, part + 1, vertexParts));
+    };
+    if (vertexParts > 1) pool_.Run(shadePart);
+    else shadePart(0);
+    const int parts = pool_.size() > 1 && triangleCount >= kParallelTriangles ? pool_.size() : 1;
+    parts_.resize(static_cast<std::size_t>(pool_.size()));
+    const std::function<void(int)> setupPart = [&](int part) {
+      const std::uint32_t first = Share(triangleCount, part, parts), last = Share(triangleCount, part + 1, parts);
+      Part& p = parts_[static_cast<std::size_t>(part)];
+      p.triangles.clear();
+      SetupTriangleRange(state, shaded_, vertexCount, indices, first, last - first, p.triangles);
+      p.kernelTriangles.resize(kernel ? p.triangles.size() : 0);
+      for (std::size_t i = 0; i < p.kernelTriangles.size(); ++i) p.kernelTriangles[i] = KernelTriangle(p.triangles[i]);
+    };
+    if (parts > 1) pool_.Run(setupPart);
+    else setupPart(0);
 
     // Bin the triangles by band, keeping their order inside each band.
     const int bands = (target.height + kBandRows - 1) / kBandRows;
-    bins_.resize(bands);
+    bins_.resize(static_cast<std::size_t>(bands));
     for (auto& bin : bins_) bin.clear();
     long pixels = 0;
-    for (std::size_t i = 0; i < triangles_.size(); ++i) {
-      const ScreenTriangle& t = triangles_[i];
-      for (int b = t.minY / kBandRows; b <= t.maxY / kBandRows; ++b) bins_[b].push_back(static_cast<std::uint32_t>(i));
-      pixels += static_cast<long>(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
+    for (int part = 0; part < parts; ++part) {
+      const Part& p = parts_[static_cast<std::size_t>(part)];
+      for (std::size_t i = 0; i < p.triangles.size(); ++i) {
+        const ScreenTriangle& t = p.triangles[i];
+        const Binned entry{&t, kernel ? &p.kernelTriangles[i] : nullptr};
+        for (int b = t.minY / kBandRows; b <= t.maxY / kBandRows; ++b) bins_[static_cast<std::size_t>(b)].push_back(entry);
+        pixels += static_cast<long>(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
+      }
     }
-    kernelTriangles_.resize(triangles_.size());
-    if (kernel)
-      for (std::size_t i = 0; i < triangles_.size(); ++i) kernelTriangles_[i] = KernelTriangle(triangles_[i]);
+    if (pixels == 0) return;
 
+    float* depth = target.depth.empty() ? nullptr : target.depth.data();
     std::atomic<int> nextBand{0};
     const std::function<void(int)> job = [&](int) {
       for (int band; (band = nextBand.fetch_add(1)) < bands;) {
         const int top = band * kBandRows, bottom = std::min(target.height, top + kBandRows) - 1;
-        for (std::uint32_t index : bins_[band]) {
-          const ScreenTriangle& t = triangles_[index];
-          const int y0 = std::max(top, t.minY), y1 = std::min(bottom, t.maxY);
-          for (int y = y0; y <= y1; ++y) {
-            int xBegin, xEnd;
-            if (!RowSpan(t, y, xBegin, xEnd)) continue;
-            std::uint32_t* colorRow = target.color.data() + static_cast<std::size_t>(y) * target.width;
-            float* depthRow = target.depth.empty() ? nullptr : target.depth.data() + static_cast<std::size_t>(y) * target.width;
-            if (kernel) shadeSpan_(params, kernelTriangles_[index], y, xBegin, xEnd, colorRow, depthRow);
-            else
-              for (int x = xBegin; x <= xEnd; ++x) ShadePixel(state, setup, t, x, y, target);
+        for (const Binned& entry : bins_[static_cast<std::size_t>(band)]) {
+          const ScreenTriangle& t = *entry.triangle;
+          SpanRow rows[kBandRows];
+          const int n = RowSpans(t, std::max(top, t.minY), std::min(bottom, t.maxY), rows);
+          if (kernel) {
+            if (n > 0) shadeSpans(params, *entry.kernelTriangle, rows, n, target.color.data(), depth, target.width);
+            continue;
           }
+          for (int r = 0; r < n; ++r)
+            for (int x = rows[r].xBegin; x <= rows[r].xEnd; ++x) ShadePixel(state, setup, t, x, rows[r].y, target);
         }
       }
     };
@@ -218,28 +264,60 @@ class FastRasterizer final : public Rasterizer {
   }
 
  private:
+  // One thread's share of a draw's triangle setup.
+  struct Part {
+    std::vector<ScreenTriangle> triangles;
+    std::vector<SpanTriangle> kernelTriangles;
+  };
+  struct Binned {
+    const ScreenTriangle* triangle;
+    const SpanTriangle* kernelTriangle;  // null when the scalar pipeline shades it
+  };
+
   WorkerPool pool_;
-  decltype(&ShadeSpanSse2) shadeSpan_;
+  decltype(&SelectSpanShaderSse2) selectShader_;
   std::vector<ShadedVertex> shaded_;
-  std::vector<ScreenTriangle> triangles_;
-  std::vector<SpanTriangle> kernelTriangles_;
-  std::vector<std::vector<std::uint32_t>> bins_;
+  std::vector<Part> parts_;
+  std::vector<std::vector<Binned>> bins_;
 };
 
 }  // namespace
 
-bool RowSpan(const ScreenTriangle& t, int j, int& xBegin, int& xEnd) {
-  std::int64_t lo = t.minX, hi = t.maxX;
-  for (const ScreenTriangle::Edge& e : t.edges) {
-    const std::int64_t k = e.b * j + e.c;  // the edge's value at column 0
-    if (e.a > 0) lo = std::max(lo, -FloorDiv(k, e.a));           // a*i + k >= 0
-    else if (e.a < 0) hi = std::min(hi, FloorDiv(k, -e.a));      // i <= k / -a
-    else if (k < 0) return false;
+int RowSpans(const ScreenTriangle& t, int yBegin, int yEnd, SpanRow* rows) {
+  // Each edge bounds a row from one side: a * i + k >= 0 with k = b * j + c. Its bound is
+  // floor(k / |a|) (negated for a > 0), kept as quotient and remainder while j steps, so
+  // that the rows after the first need no division.
+  struct Bound {
+    std::int64_t quotient, remainder, divisor, quotientStep, remainderStep;
+    int side;  // +1: lower bound (a > 0), -1: upper bound (a < 0), 0: horizontal edge
+  } bounds[3];
+  for (int n = 0; n < 3; ++n) {
+    const ScreenTriangle::Edge& e = t.edges[n];
+    Bound& b = bounds[n];
+    const std::int64_t k = e.b * yBegin + e.c;
+    b.side = e.a > 0 ? 1 : (e.a < 0 ? -1 : 0);
+    b.divisor = e.a > 0 ? e.a : (e.a < 0 ? -e.a : 1);
+    b.quotient = FloorDiv(k, b.divisor);
+    b.remainder = k - b.quotient * b.divisor;
+    b.quotientStep = FloorDiv(e.b, b.divisor);
+    b.remainderStep = e.b - b.quotientStep * b.divisor;
   }
-  if (lo > hi) return false;
-  xBegin = static_cast<int>(lo);
-  xEnd = static_cast<int>(hi);
-  return true;
+  int count = 0;
+  for (int j = yBegin; j <= yEnd; ++j) {
+    std::int64_t lo = t.minX, hi = t.maxX;
+    for (Bound& b : bounds) {
+      if (b.side > 0) lo = std::max(lo, -b.quotient);
+      else if (b.side < 0) hi = std::min(hi, b.quotient);
+      else if (b.quotient < 0) lo = hi + 1;  // a horizontal edge with the row outside
+      // The carry is as likely as not: without a branch, nothing is mispredicted.
+      b.remainder += b.remainderStep;
+      const std::int64_t carry = -static_cast<std::int64_t>(b.remainder >= b.divisor);
+      b.remainder -= b.divisor & carry;
+      b.quotient += b.quotientStep - carry;
+    }
+    if (lo <= hi) rows[count++] = SpanRow{j, static_cast<int>(lo), static_cast<int>(hi)};
+  }
+  return count;
 }
 
 std::unique_ptr<Rasterizer> MakeFastRasterizer(int threads, bool useAvx2) {

@@ -1,8 +1,10 @@
-// The fast rasterizer: the shared triangle setup, then triangles binned into bands of
-// rows that worker threads take whole (so no two threads touch the same pixels and each
-// band keeps the draw order), exact per-row spans from the edge functions, and spans
-// shaded several pixels at a time by a SIMD kernel (AVX2 when the processor has it, else
-// SSE2). States outside the kernel's paths are shaded by the scalar pixel pipeline.
+// The fast rasterizer: the shared vertex shading and triangle setup (split between the
+// threads for large draws, each taking a run of the triangles), then triangles binned into
+// bands of rows that the threads take whole (so no two threads touch the same pixels and
+// each band keeps the draw order), exact per-row spans stepped along the edge functions,
+// and each triangle's rows in a band shaded several pixels at a time by a SIMD shader
+// specialised for the draw's states (AVX2 when the processor has it, else SSE2). States
+// outside the shaders' paths are shaded by the scalar pixel pipeline.
 // Depends on rasterizer.h, triangle_setup.h, pixel_pipeline.h, span_kernel.h.
 #pragma once
 
@@ -11,6 +13,8 @@
 // `threads` 0: one per processor, at most 2. `useAvx2` false forces the SSE2 kernel.
 std::unique_ptr<Rasterizer> MakeFastRasterizer(int threads, bool useAvx2 = true);
 
-// The span of row `j` that triangle `t` covers, clipped to its bounds; false when empty.
+// The spans that triangle `t` covers in rows yBegin..yEnd, clipped to its bounds, written
+// to `rows` (room for yEnd - yBegin + 1) top down, empty rows left out; returns their count.
 struct ScreenTriangle;
-bool RowSpan(const ScreenTriangle& t, int j, int& xBegin, int& xEnd);
+struct SpanRow;
+int RowSpans(const ScreenTriangle& t, int yBegin, int yEnd, SpanRow* rows);

@@ -1,9 +1,11 @@
-// The fast rasterizer's span shader: one row segment of one triangle, several pixels at a
+// The fast rasterizer's span shaders: one row segment of one triangle, several pixels at a
 // time. Plain records only, so that the same kernel source can be compiled for SSE2 and
 // for AVX2 without sharing any inline function between the two (see span_kernel.inc).
 // Depends on nothing. Covers the show's common pixel paths: stage 0 with the texture as
 // first argument (MODULATE, SELECTARG1/2, ADD, BLENDFACTORALPHA), wrap addressing with
 // point or bilinear filtering, linear table fog, any depth test, replace or ONE/ONE add.
+// Each combination of texture filter, second argument, fog, depth use and blending has a
+// shader of its own, so that a span runs only the operations its state needs.
 #pragma once
 
 #include <cstdint>
@@ -35,16 +37,24 @@ struct SpanParams {
   float fogStart, fogEnd, fogColor[3];
   int depthTest;
   std::uint32_t depthFunc;
-  int depthWrite;
+  int depthWrite;      // only together with depthTest
   float depthSteps, minZ, maxZ;
   int blendAdd;        // ONE/ONE with ADD, else the colour replaces the pixel
   int bits[3];         // red, green, blue bits of the target
   std::uint32_t keepMask;  // channels the colour-write mask keeps from the target
-  const float* byteToFloat;  // 256 entries: i / 255
 };
 
-// Shades pixels xBegin..xEnd (inclusive) of row y, all covered by the triangle.
-void ShadeSpanSse2(const SpanParams& p, const SpanTriangle& t, int y, int xBegin, int xEnd,
-                   std::uint32_t* colorRow, float* depthRow);
-void ShadeSpanAvx2(const SpanParams& p, const SpanTriangle& t, int y, int xBegin, int xEnd,
-                   std::uint32_t* colorRow, float* depthRow);
+// Pixels xBegin..xEnd (inclusive) of row y.
+struct SpanRow {
+  int y, xBegin, xEnd;
+};
+
+// Shades the rows' pixels, all covered by the triangle, in a target of `stride` pixels a
+// row (`depth` may be null when the state uses no depth).
+using SpanShader = void (*)(const SpanParams& p, const SpanTriangle& t, const SpanRow* rows,
+                            int rowCount, std::uint32_t* color, float* depth, int stride);
+
+// The shader specialised for `p`'s combination of states: 4 lanes (SSE2) or 8 (AVX2; call
+// it only when the processor has AVX2).
+SpanShader SelectSpanShaderSse2(const SpanParams& p);
+SpanShader SelectSpanShaderAvx2(const SpanParams& p);

@@ -83,6 +83,13 @@ void EmitTriangle(const D3DVIEWPORT8& vp, const ScreenVertex& v0, const ScreenVe
   out.push_back(t);
 }
 
+// llround without the library call, for |x| < 2^62: the fraction of x is exact.
+std::int64_t RoundHalfAway(double x) {
+  const auto whole = static_cast<std::int64_t>(x);  // truncated
+  const double fraction = x - static_cast<double>(whole);
+  return whole + (fraction >= 0.5) - (fraction <= -0.5);
+}
+
 bool ToScreen(const D3DVIEWPORT8& vp, const ShadedVertex& v, ScreenVertex& s) {
   const float w = v.clip[3];
   if (!(w > 0.0f)) return false;
@@ -92,8 +99,8 @@ bool ToScreen(const D3DVIEWPORT8& vp, const ShadedVertex& v, ScreenVertex& s) {
   if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(rhw) || std::fabs(sx) > 1e6f ||
       std::fabs(sy) > 1e6f)
     return false;
-  s.X = std::llround(static_cast<double>(sx) * kSubpixelScale);
-  s.Y = std::llround(static_cast<double>(sy) * kSubpixelScale);
+  s.X = RoundHalfAway(static_cast<double>(sx) * kSubpixelScale);
+  s.Y = RoundHalfAway(static_cast<double>(sy) * kSubpixelScale);
   s.rhw = rhw;
   s.z = v.clip[2] * rhw;
   for (int c = 0; c < 4; ++c) s.diffuse[c] = v.diffuse[c] * rhw;
@@ -106,30 +113,28 @@ bool ToScreen(const D3DVIEWPORT8& vp, const ShadedVertex& v, ScreenVertex& s) {
 
 }  // namespace
 
-void SetupTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
-                    std::uint32_t vertexCount, const std::uint32_t* indices,
-                    std::uint32_t triangleCount, std::vector<ShadedVertex>& shaded,
-                    std::vector<ScreenTriangle>& out) {
-  out.clear();
-  // A subset often uses a small part of its mesh's vertices: shade only those then.
-  if (static_cast<std::uint64_t>(triangleCount) * 3 < vertexCount) {
-    thread_local std::vector<std::uint8_t> used;
-    thread_local std::vector<std::uint32_t> list;
-    used.assign(vertexCount, 0);
-    list.clear();
-    for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(triangleCount) * 3; ++i) {
-      const std::uint32_t index = indices[i];
-      if (index < vertexCount && !used[index]) used[index] = 1, list.push_back(index);
-    }
-    ShadeVertices(state, vertices, vertexCount, shaded, &list);
-  } else {
-    ShadeVertices(state, vertices, vertexCount, shaded);
+const std::vector<std::uint32_t>* UsedVertices(const std::uint32_t* indices, std::uint32_t triangleCount,
+                                               std::uint32_t vertexCount) {
+  if (static_cast<std::uint64_t>(triangleCount) * 3 >= vertexCount) return nullptr;
+  thread_local std::vector<std::uint8_t> used;
+  thread_local std::vector<std::uint32_t> list;
+  used.assign(vertexCount, 0);
+  list.clear();
+  for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(triangleCount) * 3; ++i) {
+    const std::uint32_t index = indices[i];
+    if (index < vertexCount && !used[index]) used[index] = 1, list.push_back(index);
   }
+  return &list;
+}
+
+void SetupTriangleRange(const PipelineState& state, const std::vector<ShadedVertex>& shaded,
+                        std::uint32_t vertexCount, const std::uint32_t* indices,
+                        std::uint32_t first, std::uint32_t count, std::vector<ScreenTriangle>& out) {
   const D3DVIEWPORT8& vp = state.viewport;
   const DWORD cull = state.rs(D3DRS_CULLMODE);
   ShadedVertex polygon[kMaxClippedVertices];
   ScreenVertex screen[kMaxClippedVertices];
-  for (std::uint32_t t = 0; t < triangleCount; ++t) {
+  for (std::uint32_t t = first; t < first + count; ++t) {
     const std::size_t at = 3 * static_cast<std::size_t>(t);
     const std::uint32_t i0 = indices[at], i1 = indices[at + 1], i2 = indices[at + 2];
     if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
@@ -149,4 +154,13 @@ void SetupTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
     if ((cull == D3DCULL_CCW && !clockwise) || (cull == D3DCULL_CW && clockwise)) continue;
     for (int i = 1; i + 1 < n; ++i) EmitTriangle(vp, screen[0], screen[i], screen[i + 1], !clockwise, out);
   }
+}
+
+void SetupTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
+                    std::uint32_t vertexCount, const std::uint32_t* indices,
+                    std::uint32_t triangleCount, std::vector<ShadedVertex>& shaded,
+                    std::vector<ScreenTriangle>& out) {
+  out.clear();
+  ShadeVertices(state, vertices, vertexCount, shaded, UsedVertices(indices, triangleCount, vertexCount));
+  SetupTriangleRange(state, shaded, vertexCount, indices, 0, triangleCount, out);
 }

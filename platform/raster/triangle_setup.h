@@ -47,6 +47,17 @@ void SetupTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
                     std::uint32_t triangleCount, std::vector<ShadedVertex>& shadedScratch,
                     std::vector<ScreenTriangle>& out);
 
+// The two halves of SetupTriangles, for callers that set up parts of a draw on several
+// threads: the vertices to shade (a subset often uses a small part of its mesh's
+// vertices: then the list of those, valid until the thread's next call; else null, for
+// all), then setting up triangles first..first+count-1 from the shaded vertices (indexed
+// like the mesh's), appended to `out` in order.
+const std::vector<std::uint32_t>* UsedVertices(const std::uint32_t* indices, std::uint32_t triangleCount,
+                                               std::uint32_t vertexCount);
+void SetupTriangleRange(const PipelineState& state, const std::vector<ShadedVertex>& shaded,
+                        std::uint32_t vertexCount, const std::uint32_t* indices,
+                        std::uint32_t first, std::uint32_t count, std::vector<ScreenTriangle>& out);
+
 // The depth a pixel stores, from the plane value z/w: MinZ + z * (MaxZ - MinZ), clamped.
 inline float ViewportDepth(const D3DVIEWPORT8& vp, float zndc) {
   float z = vp.MinZ + zndc * (vp.MaxZ - vp.MinZ);

@@ -85,6 +85,11 @@ D3DMATRIX MultiplyMatrices(const D3DMATRIX& a, const D3DMATRIX& b) {
 void ShadeVertices(const PipelineState& s, const D3DMeshVertex* vertices, std::uint32_t count,
                    std::vector<ShadedVertex>& out, const std::vector<std::uint32_t>* only) {
   out.resize(count);
+  ShadeVertexRange(s, vertices, out.data(), only, 0, only ? static_cast<std::uint32_t>(only->size()) : count);
+}
+
+void ShadeVertexRange(const PipelineState& s, const D3DMeshVertex* vertices, ShadedVertex* out,
+                      const std::vector<std::uint32_t>* only, std::uint32_t first, std::uint32_t last) {
   const D3DMATRIX worldView = MultiplyMatrices(s.world, s.view);
   const D3DMATRIX normalMatrix = NormalMatrix(worldView);
   const D3DMATRIX& proj = s.projection;
@@ -119,8 +124,7 @@ void ShadeVertices(const PipelineState& s, const D3DMeshVertex* vertices, std::u
       cl.cosPhi = std::cos(l.Phi * 0.5f);
     }
 
-  const std::uint32_t todo = only ? static_cast<std::uint32_t>(only->size()) : count;
-  for (std::uint32_t n = 0; n < todo; ++n) {
+  for (std::uint32_t n = first; n < last; ++n) {
     const std::uint32_t vi = only ? (*only)[n] : n;
     const D3DMeshVertex& in = vertices[vi];
     ShadedVertex& o = out[vi];

@@ -23,3 +23,8 @@ D3DMATRIX MultiplyMatrices(const D3DMATRIX& a, const D3DMATRIX& b);
 void ShadeVertices(const PipelineState& state, const D3DMeshVertex* vertices,
                    std::uint32_t count, std::vector<ShadedVertex>& out,
                    const std::vector<std::uint32_t>* only = nullptr);
+
+// Shades entries first..last-1 of `only` (or vertices first..last-1 without it) into `out`,
+// which has room for every vertex. Threads may shade disjoint ranges at once.
+void ShadeVertexRange(const PipelineState& state, const D3DMeshVertex* vertices, ShadedVertex* out,
+                      const std::vector<std::uint32_t>* only, std::uint32_t first, std::uint32_t last);

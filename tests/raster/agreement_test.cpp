@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/raster/fast_rasterizer.h"
 #include "platform/raster/pixel_formats.h"
 #include "platform/raster/rasterizer.h"
+#include "platform/raster/span_kernel.h"
 #include "platform/raster/triangle_setup.h"
 
 namespace {
@@ -165,23 +167,124 @@ TEST(Agreement, FastMatchesReferenceOnRandomSoups) {
   EXPECT_GT(drawn, 0);
 }
 
+// Pixels of `got` against `expected`: colour channels within 1/255, depth identical.
+void ExpectAgreement(const Framebuffer& expected, const Framebuffer& got, const std::string& what) {
+  int worst = 0;
+  std::size_t worstAt = 0, depthDiffer = 0;
+  for (std::size_t i = 0; i < expected.color.size(); ++i) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int d = std::abs(static_cast<int>((expected.color[i] >> shift) & 0xFF) -
+                             static_cast<int>((got.color[i] >> shift) & 0xFF));
+      if (d > worst) worst = d, worstAt = i;
+    }
+    depthDiffer += expected.depth[i] != got.depth[i];
+  }
+  EXPECT_LE(worst, 1) << what << ", pixel " << worstAt % 640 << "," << worstAt / 640 << std::hex << ": "
+                      << expected.color[worstAt] << " vs " << got.color[worstAt];
+  EXPECT_EQ(depthDiffer, 0u) << what;
+}
+
+// Draws large enough to be shaded and set up on both threads (each thread a run of the
+// vertices and of the triangles): the order of the triangles must survive the split.
+TEST(Agreement, LargeDrawsSplitBetweenThreadsMatchReference) {
+  std::unique_ptr<Rasterizer> reference = MakeReferenceRasterizer();
+  std::unique_ptr<Rasterizer> fast[] = {MakeFastRasterizer(2, false), MakeFastRasterizer(2, true)};
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    Scene scene = RandomScene(seed);
+    // 3000 small triangles, crowded so that later ones cover earlier ones.
+    std::mt19937 rng(seed);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    scene.vertices.clear();
+    scene.indices.clear();
+    for (std::uint32_t i = 0; i < 3 * 3000; i += 3) {
+      const float x = uniform(-6, 6), y = uniform(-5, 5), z = uniform(2, 12);
+      for (int corner = 0; corner < 3; ++corner)
+        scene.vertices.push_back({x + uniform(-1, 1), y + uniform(-1, 1), z + uniform(-1, 1), uniform(-1, 1),
+                                  uniform(-1, 1), -1, uniform(-3, 3), uniform(-3, 3)});
+      scene.indices.insert(scene.indices.end(), {i, i + 1, i + 2});
+    }
+    const Framebuffer expected = Render(*reference, scene);
+    for (auto& r : fast) ExpectAgreement(expected, Render(*r, scene), "seed " + std::to_string(seed));
+  }
+}
+
+// The fast rasterizer picks a span shader per combination of texture filter, second
+// argument, fog, depth use and blending: each combination, with each colour operation in
+// turn, against the reference, on both instruction sets.
+TEST(Agreement, EverySpanShaderMatchesReference) {
+  std::unique_ptr<Rasterizer> reference = MakeReferenceRasterizer();
+  std::unique_ptr<Rasterizer> sse2 = MakeFastRasterizer(1, false), avx2 = MakeFastRasterizer(1, true);
+  const DWORD ops[] = {D3DTOP_MODULATE, D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_ADD, D3DTOP_BLENDFACTORALPHA};
+  const DWORD depthFuncs[] = {D3DCMP_LESSEQUAL, D3DCMP_LESS, D3DCMP_GREATER, D3DCMP_ALWAYS, D3DCMP_EQUAL, D3DCMP_NEVER};
+  int combination = 0;
+  for (int texture = 0; texture < 3; ++texture)
+    for (bool factor : {false, true})
+      for (bool fog : {false, true})
+        for (int depth = 0; depth < 3; ++depth)
+          for (bool blend : {false, true}) {
+            const int n = combination++;
+            Scene scene = RandomScene(1000 + static_cast<std::uint32_t>(n));
+            PipelineState& st = scene.state;
+            auto& rs = st.renderStates;
+            auto& ts = st.stage0;
+            rs[D3DRS_SPECULARENABLE] = FALSE;
+            rs[D3DRS_ALPHATESTENABLE] = FALSE;
+            rs[D3DRS_ZENABLE] = depth != 0;
+            rs[D3DRS_ZWRITEENABLE] = depth == 2;
+            rs[D3DRS_ZFUNC] = depthFuncs[n % 6];
+            rs[D3DRS_ALPHABLENDENABLE] = blend;
+            rs[D3DRS_SRCBLEND] = rs[D3DRS_DESTBLEND] = D3DBLEND_ONE;
+            rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+            rs[D3DRS_FOGENABLE] = fog;
+            rs[D3DRS_FOGTABLEMODE] = D3DFOG_LINEAR;
+            rs[D3DRS_COLORWRITEENABLE] = n % 7 == 3 ? 5u : 15u;
+            ts[D3DTSS_COLOROP] = ops[n % 5];
+            ts[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+            ts[D3DTSS_COLORARG2] = (factor ? D3DTA_TFACTOR : (n % 2 ? D3DTA_DIFFUSE : D3DTA_CURRENT)) |
+                                   (n % 3 == 1 ? D3DTA_COMPLEMENT : 0u);
+            ts[D3DTSS_ADDRESSU] = ts[D3DTSS_ADDRESSV] = D3DTADDRESS_WRAP;
+            ts[D3DTSS_MAGFILTER] = ts[D3DTSS_MINFILTER] = texture == 2 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+            if (n % 4 == 1) {  // sizes other than powers of two wrap by division
+              scene.texture.width = 5, scene.texture.height = 3;
+              scene.texture.texels.clear();
+              for (std::uint32_t i = 0; i < 15; ++i) scene.texture.texels.push_back(i * 0x11D3A7u ^ 0xFF8040u * n);
+            }
+            st.texture = texture == 0 ? nullptr : &scene.texture;
+            const Framebuffer expected = Render(*reference, scene);
+            const std::string what = "combination " + std::to_string(n);
+            ExpectAgreement(expected, Render(*sse2, scene), what + " SSE2");
+            ExpectAgreement(expected, Render(*avx2, scene), what + " AVX2");
+          }
+}
+
 TEST(Agreement, RowSpansCoverExactlyThePixelsTheEdgeTestsCover) {
+  // Random edges (any signs, horizontal and vertical ones among them) over runs of rows:
+  // the spans are stepped from row to row, so every row after the first is checked too.
   std::mt19937 rng(7);
   for (int n = 0; n < 2000; ++n) {
     ScreenTriangle t{};
     for (auto& e : t.edges) {
-      e.a = static_cast<std::int64_t>(rng() % 200001) - 100000;
-      e.b = static_cast<std::int64_t>(rng() % 200001) - 100000;
+      e.a = rng() % 7 == 0 ? 0 : static_cast<std::int64_t>(rng() % 200001) - 100000;
+      e.b = rng() % 7 == 0 ? 0 : static_cast<std::int64_t>(rng() % 200001) - 100000;
       e.c = static_cast<std::int64_t>(rng() % 20000001) - 10000000;
     }
     t.minX = static_cast<int>(rng() % 100), t.maxX = t.minX + static_cast<int>(rng() % 100);
-    const int y = static_cast<int>(rng() % 200) - 100;
-    int begin = 0, end = -1;
-    const bool any = RowSpan(t, y, begin, end);
-    for (int x = t.minX; x <= t.maxX; ++x) {
-      const bool inside = EdgeInside(t.edges[0], x, y) && EdgeInside(t.edges[1], x, y) && EdgeInside(t.edges[2], x, y);
-      ASSERT_EQ(inside, any && x >= begin && x <= end) << "case " << n << " x " << x;
+    const int yBegin = static_cast<int>(rng() % 200) - 100, yEnd = yBegin + static_cast<int>(rng() % 16);
+    SpanRow rows[16];
+    const int count = RowSpans(t, yBegin, yEnd, rows);
+    int next = 0;
+    for (int y = yBegin; y <= yEnd; ++y) {
+      const bool listed = next < count && rows[next].y == y;
+      for (int x = t.minX; x <= t.maxX; ++x) {
+        const bool inside = EdgeInside(t.edges[0], x, y) && EdgeInside(t.edges[1], x, y) && EdgeInside(t.edges[2], x, y);
+        ASSERT_EQ(inside, listed && x >= rows[next].xBegin && x <= rows[next].xEnd) << "case " << n << " x " << x << " y " << y;
+      }
+      if (listed) {
+        ASSERT_LE(rows[next].xBegin, rows[next].xEnd) << "case " << n;
+      }
+      next += listed;
     }
+    ASSERT_EQ(next, count) << "case " << n;
   }
 }
 
