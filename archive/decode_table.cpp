@@ -22,20 +22,30 @@ std::uint32_t CodeLength(const std::uint32_t* l, std::uint32_t b) {
   return 15;
 }
 
-// Code length and symbol-list index for 16 peeked bits.
-TreeResult LengthAndIndex(const DecodeTable& table, std::uint32_t bits16) {
-  const std::uint32_t b = bits16 & 0xFFFE;
-  const std::uint32_t n = CodeLength(table.limit, b);
-  std::uint32_t i = table.position[n] + ((b - table.limit[n - 1]) >> (16 - n));
-  if (i >= table.symbolCount) i = 0;
-  return {n, i};
+// Symbol-list index of 16 peeked bits (lowest bit cleared) whose code length is n.
+std::uint32_t IndexOf(const DecodeTable& table, std::uint32_t b, std::uint32_t n) {
+  const std::uint32_t i = table.position[n] + ((b - table.limit[n - 1]) >> (16 - n));
+  return i >= table.symbolCount ? 0 : i;
 }
+
+// The code length the tree finds, by a walk that only moves forward: the limits never fall
+// as the length grows, so the tree's answer is the first length whose limit exceeds b
+// (15 when none of 1..14 does), and it rises with b.
+struct LengthWalk {
+  const std::uint32_t* limit;
+  std::uint32_t n = 1;
+  std::uint32_t At(std::uint32_t b) {
+    while (n < 15 && b >= limit[n]) ++n;
+    return n;
+  }
+};
 
 }  // namespace
 
 TreeResult DecodeByTree(const DecodeTable& table, std::uint32_t bits16) {
-  const TreeResult r = LengthAndIndex(table, bits16);
-  return {r.length, table.symbols[r.symbol]};
+  const std::uint32_t b = bits16 & 0xFFFE;
+  const std::uint32_t n = CodeLength(table.limit, b);
+  return {n, table.symbols[IndexOf(table, b, n)]};
 }
 
 void BuildDecodeTable(const std::uint8_t* lengths, DecodeTable& table, std::uint32_t count) {
@@ -62,16 +72,20 @@ void BuildDecodeTable(const std::uint8_t* lengths, DecodeTable& table, std::uint
   }
   table.symbolCount = count;
 
-  // The limits rise with the length, so the tree's length and index both rise with the
-  // peeked bits: when the first and last 16-bit values under a prefix agree, every value
-  // in between agrees with them.
+  // The tree's length and index both rise with the peeked bits: when the first and last
+  // 16-bit values under a prefix agree on them, every value in between agrees too.
   constexpr std::uint32_t span = 16 - QuickBits;
+  LengthWalk firstWalk{table.limit}, lastWalk{table.limit};
   for (std::uint32_t prefix = 0; prefix < (1u << QuickBits); ++prefix) {
     const std::uint32_t first = prefix << span;
-    const std::uint32_t last = first | ((1u << span) - 1);
-    const TreeResult lo = LengthAndIndex(table, first);
-    const TreeResult hi = LengthAndIndex(table, last);
-    const bool settled = lo.length == hi.length && lo.length <= QuickBits && lo.symbol == hi.symbol;
-    table.quick[prefix] = settled ? std::uint16_t(lo.length << 9 | table.symbols[lo.symbol]) : 0;
+    const std::uint32_t last = (first | ((1u << span) - 1)) & 0xFFFE;
+    const std::uint32_t length = firstWalk.At(first);
+    std::uint16_t entry = 0;
+    if (length <= QuickBits && lastWalk.At(last) == length) {
+      const std::uint32_t index = IndexOf(table, first, length);
+      if (index == IndexOf(table, last, length))
+        entry = static_cast<std::uint16_t>(length << 9 | table.symbols[index]);
+    }
+    table.quick[prefix] = entry;
   }
 }

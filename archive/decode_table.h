@@ -30,14 +30,19 @@ struct TreeResult {
 };
 TreeResult DecodeByTree(const DecodeTable& table, std::uint32_t bits16);
 
-inline std::uint32_t DecodeSymbol(BitInput& in, const DecodeTable& table) {
-  const std::uint32_t bits = in.Peek16();
-  const std::uint32_t quick = table.quick[bits >> (16 - QuickBits)];
-  if (quick != 0) {
-    in.Skip(quick >> 9);
+// Decodes one symbol from a cursor holding at least 15 unread bits.
+inline std::uint32_t DecodeSymbol(BitCursor& cursor, const DecodeTable& table) {
+  const std::uint32_t quick = table.quick[cursor.bits >> (64 - QuickBits)];
+  if (quick != 0) [[likely]] {
+    cursor.Skip(quick >> 9);
     return quick & 0x1FF;
   }
-  const TreeResult r = DecodeByTree(table, bits);
-  in.Skip(r.length);
+  const TreeResult r = DecodeByTree(table, static_cast<std::uint32_t>(cursor.bits >> 48));
+  cursor.Skip(r.length);
   return r.symbol;
+}
+
+inline std::uint32_t DecodeSymbol(BitInput& in, const DecodeTable& table) {
+  in.Prepare();
+  return DecodeSymbol(in.cursor, table);
 }
