@@ -11,11 +11,11 @@ void BitInput::Start(const PackedReader& packed) {
 
 void BitInput::LoadMore() {
   const std::uint64_t consumed = cursor.Consumed();
-  const std::uint32_t keepFrom = static_cast<std::uint32_t>(consumed / 8);
-  if (keepFrom > validEnd) {  // only after an overrun, when the stream has ended anyway
+  if (consumed / 8 > validEnd) {  // only after an overrun, when the stream has ended anyway
     lost = true;
     return;
   }
+  const std::uint32_t keepFrom = static_cast<std::uint32_t>(consumed / 8);
   std::memmove(buffer, buffer + keepFrom, validEnd - keepFrom);
   validEnd -= keepFrom;
   // Whole cipher blocks only: every read but the stream's last is a multiple of 16 bytes.

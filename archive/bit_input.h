@@ -30,10 +30,11 @@ inline std::uint64_t LoadBigEndian64(const std::uint8_t* p) {
   return __builtin_bswap64(v);
 }
 
-// The bit register and its position in the buffer, kept in locals by the fast loops.
+// The bit register and its position in the buffer, kept in locals by the fast loops. (All
+// three are 64-bit wide, so that the compiler gives each a register of its own.)
 struct BitCursor {
-  std::uint32_t next;  // next buffer byte to move into `bits`
-  std::uint32_t count;  // bits of `bits` not yet consumed, from the top
+  std::uint64_t next;   // next buffer byte to move into `bits`
+  std::uint64_t count;  // bits of `bits` not yet consumed, from the top
   std::uint64_t bits;   // below `count`: zeros or the stream's next bits
 
   // Brings `count` to 56..63. Reads the eight bytes at `next`.
@@ -53,7 +54,13 @@ struct BitCursor {
     return v;
   }
   // Bits consumed since the start of the buffer.
-  std::uint64_t Consumed() const { return std::uint64_t(next) * 8 - count; }
+  std::uint64_t Consumed() const { return next * 8 - count; }
+  // Field by field: a copy of the whole record would keep a local cursor in memory.
+  void CopyFrom(const BitCursor& other) {
+    next = other.next;
+    count = other.count;
+    bits = other.bits;
+  }
 };
 
 struct BitInput {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -28,17 +29,6 @@ std::uint32_t IndexOf(const DecodeTable& table, std::uint32_t b, std::uint32_t n
   return i >= table.symbolCount ? 0 : i;
 }
 
-// The code length the tree finds, by a walk that only moves forward: the limits never fall
-// as the length grows, so the tree's answer is the first length whose limit exceeds b
-// (15 when none of 1..14 does), and it rises with b.
-struct LengthWalk {
-  const std::uint32_t* limit;
-  std::uint32_t n = 1;
-  std::uint32_t At(std::uint32_t b) {
-    while (n < 15 && b >= limit[n]) ++n;
-    return n;
-  }
-};
 
 }  // namespace
 
@@ -72,20 +62,23 @@ void BuildDecodeTable(const std::uint8_t* lengths, DecodeTable& table, std::uint
   }
   table.symbolCount = count;
 
-  // The tree's length and index both rise with the peeked bits: when the first and last
-  // 16-bit values under a prefix agree on them, every value in between agrees too.
-  constexpr std::uint32_t span = 16 - QuickBits;
-  LengthWalk firstWalk{table.limit}, lastWalk{table.limit};
-  for (std::uint32_t prefix = 0; prefix < (1u << QuickBits); ++prefix) {
-    const std::uint32_t first = prefix << span;
-    const std::uint32_t last = (first | ((1u << span) - 1)) & 0xFFFE;
-    const std::uint32_t length = firstWalk.At(first);
-    std::uint16_t entry = 0;
-    if (length <= QuickBits && lastWalk.At(last) == length) {
-      const std::uint32_t index = IndexOf(table, first, length);
-      if (index == IndexOf(table, last, length))
-        entry = static_cast<std::uint16_t>(length << 9 | table.symbols[index]);
+  // The codes of length n fill the 16-bit values [limit[n-1], limit[n]) in blocks of
+  // 2^(16-n), one symbol-list index each (limit[n-1] is a multiple of the block, and the tree
+  // answers n for exactly these values). Lengths up to QuickBits cover whole prefixes; a
+  // limit capped at 0xFFFF ends its range at the top, as no peeked value (lowest bit clear)
+  // reaches it. Everything else is left to the tree.
+  std::fill(std::begin(table.quick), std::end(table.quick), LongCode);
+  for (std::uint32_t len = 1; len <= QuickBits; ++len) {
+    const std::uint32_t block = 1u << (16 - len);
+    const std::uint32_t end = table.limit[len] == 0xFFFF ? 0x10000 : table.limit[len];
+    const std::uint32_t start = table.limit[len - 1];
+    if (start >= 0xFFFF) break;  // all codes used up by shorter lengths
+    std::uint32_t index = table.position[len];
+    for (std::uint32_t code = start; code < end; code += block, ++index) {
+      const std::uint32_t symbol = table.symbols[index < table.symbolCount ? index : 0];
+      const std::uint16_t entry = static_cast<std::uint16_t>(len << 9 | symbol);
+      for (std::uint32_t p = code >> (16 - QuickBits); p < (code + block) >> (16 - QuickBits); ++p)
+        table.quick[p] = entry;
     }
-    table.quick[prefix] = entry;
   }
 }

@@ -96,7 +96,7 @@ void Copy4(std::uint8_t* d, const std::uint8_t* s) {
 // at least eight bytes behind without wrapping: each word then reads only bytes that are
 // final, so the result is the byte-by-byte one. Nothing beyond the match is written, because
 // the bytes after it are still the window's old contents that far matches may read.
-void CopyMatchInWindow(std::uint8_t* window, std::uint32_t dest, std::uint32_t length, std::uint32_t distance) {
+[[gnu::always_inline]] inline void CopyMatchInWindow(std::uint8_t* window, std::uint32_t dest, std::uint32_t length, std::uint32_t distance) {
   std::uint8_t* d = window + dest;
   if (distance >= 8 && distance <= dest) {
     const std::uint8_t* s = d - distance;
@@ -212,49 +212,71 @@ std::uint32_t FastWriteLimit(const UnpackState& u) {
 
 enum class FastResult { Done, Failed };
 
+// The fast loops are built twice: for every x86-64, and for processors with BMI2, whose
+// shifts by a register amount take any register (the bit register is shifted by a variable
+// amount at every symbol). The loader picks one at start; both give the same results.
+#if defined(__x86_64__)
+#define KV_FAST_LOOP __attribute__((target_clones("default", "bmi2")))
+#else
+#define KV_FAST_LOOP
+#endif
+
+// The last write position at which a fast step may start: below FastWriteLimit, and not
+// beyond the entry's end. Inside the fast loops the window does not wrap, so the bytes still
+// to produce fall exactly as the write position rises, and "bytes to produce >= 0" is
+// "write position <= start + bytes to produce".
+std::uint32_t FastStop(const UnpackState& u) {
+  const std::uint64_t entryEnd = std::uint64_t(u.writePos) + std::uint64_t(u.bytesToProduce);
+  const std::uint32_t limit = FastWriteLimit(u);
+  return entryEnd < limit ? static_cast<std::uint32_t>(entryEnd) : limit;
+}
+
 // Fast LZ steps while their conditions hold (see the top of this file). Returns Failed when a
 // table switch met damaged data; otherwise the state is where the careful path takes over.
-FastResult FastLz() {
+KV_FAST_LOOP FastResult FastLz() {
   UnpackState& u = Unpacker;
   BitInput& in = u.input;
   const std::uint8_t* const buffer = in.buffer;
   std::uint8_t* const window = u.window;
-  if (in.validEnd < FastInputMargin) return FastResult::Done;
+  if (in.validEnd < FastInputMargin || u.bytesToProduce < 0) return FastResult::Done;
   const std::uint32_t inputLimit = in.validEnd - FastInputMargin;
-  BitCursor c = in.cursor;
-  std::uint32_t wpos = u.writePos;
-  std::int64_t left = u.bytesToProduce;
-  const std::uint32_t writeLimit = FastWriteLimit(u);
+  BitCursor c;
+  c.CopyFrom(in.cursor);
+  const std::uint32_t startPos = u.writePos;
+  std::uint32_t wpos = startPos;
+  const std::uint32_t stop = FastStop(u);
   auto store = [&] {
-    in.cursor = c;
+    in.cursor.CopyFrom(c);
     NoteWritten(u, wpos, 0);
+    u.bytesToProduce -= wpos - startPos;
     u.writePos = wpos;
-    u.bytesToProduce = left;
   };
-  while (c.next <= inputLimit && wpos <= writeLimit && left >= 0) {
+  while (c.next <= inputLimit && wpos <= stop) {
     c.Refill(buffer);
-    std::uint32_t s = DecodeSymbol(c, u.mainTable);
+    // A run of literals: up to three from one refill (15 bits each at most), each a step of
+    // its own with its own check.
+    std::uint32_t s = QuickSymbol(c, u.mainTable);
     if (s < 256) {
-      // A run of literals: up to three from one refill (15 bits each at most), each a step
-      // of its own with its own checks.
       window[wpos++] = static_cast<std::uint8_t>(s);
-      --left;
-      if (wpos > writeLimit || left < 0) break;
-      s = DecodeSymbol(c, u.mainTable);
+      if (wpos > stop) break;
+      s = QuickSymbol(c, u.mainTable);
       if (s < 256) {
         window[wpos++] = static_cast<std::uint8_t>(s);
-        --left;
-        if (wpos > writeLimit || left < 0) break;
-        s = DecodeSymbol(c, u.mainTable);
+        if (wpos > stop) break;
+        s = QuickSymbol(c, u.mainTable);
         if (s < 256) {
           window[wpos++] = static_cast<std::uint8_t>(s);
-          --left;
           continue;
         }
       }
-      // The step's remaining fields need up to 36 more bits. One more refill stays within
-      // the margin checked at the top.
-      c.Refill(buffer);
+    }
+    if (s == LongCode) s = TreeSymbol(c, u.mainTable);  // at least 26 bits are left
+    // The step's remaining fields need up to 36 more bits. One more refill stays within the
+    // margin checked at the top.
+    c.Refill(buffer);
+    if (s < 256) {
+      window[wpos++] = static_cast<std::uint8_t>(s);
+      continue;
     }
     std::uint32_t length, distance;
     if (s >= 270) {
@@ -284,7 +306,6 @@ FastResult FastLz() {
     ++u.oldDistanceIndex;
     u.lastDistance = distance;
     u.lastLength = length;
-    left -= length;
     CopyMatchInWindow(window, wpos, length, distance);
     wpos += length;
   }
@@ -292,23 +313,29 @@ FastResult FastLz() {
   return FastResult::Done;
 }
 
-// Fast multimedia steps: up to three symbols from one refill.
-FastResult FastAudio() {
+// Fast multimedia steps: up to three symbols from one refill. The predictors are worked on
+// in a local copy, which the window's byte stores cannot touch, so that the compiler keeps
+// them in registers (all of them for a single channel, the common case).
+template <bool Mono>
+KV_FAST_LOOP FastResult FastAudio() {
   UnpackState& u = Unpacker;
   BitInput& in = u.input;
   const std::uint8_t* const buffer = in.buffer;
   std::uint8_t* const window = u.window;
-  if (in.validEnd < FastInputMargin) return FastResult::Done;
+  if (in.validEnd < FastInputMargin || u.bytesToProduce < 0) return FastResult::Done;
   const std::uint32_t inputLimit = in.validEnd - FastInputMargin;
-  BitCursor c = in.cursor;
-  std::uint32_t wpos = u.writePos;
-  std::int64_t left = u.bytesToProduce;
-  std::uint32_t channel = u.currentChannel;
-  const std::uint32_t channels = u.channelCount;
+  BitCursor c;
+  c.CopyFrom(in.cursor);
+  const std::uint32_t startPos = u.writePos;
+  std::uint32_t wpos = startPos;
+  const std::uint32_t stop = FastStop(u);
+  const std::uint32_t channels = Mono ? 1 : u.channelCount;
+  std::uint32_t channel = Mono ? 0 : u.currentChannel;
+  AudioChannel predictors[MaxChannels];
+  std::memcpy(predictors, u.channels, sizeof predictors);
   int delta = u.channelDelta;
-  const std::uint32_t writeLimit = FastWriteLimit(u);
   bool switchTables = false;
-  while (c.next <= inputLimit && wpos <= writeLimit && left >= 0) {
+  while (c.next <= inputLimit && wpos <= stop) {
     c.Refill(buffer);
     for (int k = 0; k < 3; ++k) {
       const std::uint32_t s = DecodeSymbol(c, u.audioTables[channel]);
@@ -316,21 +343,26 @@ FastResult FastAudio() {
         switchTables = true;
         break;
       }
-      window[wpos++] = DecodeAudioByte(u.channels[channel], delta, s);
-      if (++channel == channels) channel = 0;
-      --left;
-      if (wpos > writeLimit || left < 0) break;
+      window[wpos++] = DecodeAudioByte(predictors[channel], delta, s);
+      if (!Mono && ++channel == channels) channel = 0;
+      if (wpos > stop) break;
     }
     if (switchTables) break;
   }
-  in.cursor = c;
+  in.cursor.CopyFrom(c);
   NoteWritten(u, wpos, 0);
+  u.bytesToProduce -= wpos - startPos;
   u.writePos = wpos;
-  u.bytesToProduce = left;
   u.currentChannel = channel;
   u.channelDelta = delta;
+  std::memcpy(u.channels, predictors, sizeof predictors);
   if (switchTables && !ReadCodeTables()) return FastResult::Failed;
   return FastResult::Done;
+}
+
+FastResult FastSteps() {
+  if (!Unpacker.audioMode) return FastLz();
+  return Unpacker.channelCount == 1 ? FastAudio<true>() : FastAudio<false>();
 }
 
 bool DecodeEntry(std::uint32_t unpSize, bool solid, const UnpackOutput& out) {
@@ -345,7 +377,7 @@ bool DecodeEntry(std::uint32_t unpSize, bool solid, const UnpackOutput& out) {
     if (!u.input.ended && !u.input.RoomForFastStep()) u.input.LoadMore();
     // (The flush check above leaves the unflushed bytes at least FlushMargin ahead.)
     if (u.bytesToProduce >= 0 && u.input.RoomForFastStep() && u.writePos <= FastWriteLimit(u)) {
-      if ((u.audioMode ? FastAudio() : FastLz()) == FastResult::Failed) return false;
+      if (FastSteps() == FastResult::Failed) return false;
       continue;
     }
     if (!(u.audioMode ? CarefulAudioStep() : CarefulLzStep())) return false;

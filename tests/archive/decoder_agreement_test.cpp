@@ -48,6 +48,23 @@ bool FastDecode(const ChainEntry& e, Bytes& out) {
   return ok;
 }
 
+void ExpectSameChannel(const ReferenceChannel& r, const AudioChannel& v, const std::string& what) {
+  EXPECT_EQ(r.K1, v.K1) << what;
+  EXPECT_EQ(r.K2, v.K2) << what;
+  EXPECT_EQ(r.K3, v.K3) << what;
+  EXPECT_EQ(r.K4, v.K4) << what;
+  EXPECT_EQ(r.K5, v.K5) << what;
+  EXPECT_EQ(r.D1, v.D1) << what;
+  EXPECT_EQ(r.D2, v.D2) << what;
+  EXPECT_EQ(r.D3, v.D3) << what;
+  EXPECT_EQ(r.D4, v.D4) << what;
+  EXPECT_EQ(r.LastDelta, v.LastDelta) << what;
+  for (int m = 0; m < 11; ++m) EXPECT_EQ(r.Dif[m], CandidateError(v, m)) << what << ", candidate " << m;
+  EXPECT_EQ(v.difOther[3], 0u) << what;
+  EXPECT_EQ(r.ByteCount, v.ByteCount) << what;
+  EXPECT_EQ(r.LastChar, v.LastChar) << what;
+}
+
 // The state the next entry of a chain starts from.
 void ExpectSameState(const ReferenceState& ref, const std::string& what) {
   const UnpackState& u = Unpacker;
@@ -65,7 +82,7 @@ void ExpectSameState(const ReferenceState& ref, const std::string& what) {
   if (ref.audioMode) {
     EXPECT_EQ(ref.channelCount, u.channelCount) << what;
   }
-  EXPECT_EQ(std::memcmp(ref.channels, u.channels, sizeof ref.channels), 0) << what;
+  for (std::uint32_t c = 0; c < MaxChannels; ++c) ExpectSameChannel(ref.channels[c], u.channels[c], what);
 }
 
 // Runs a chain through both decoders; returns how many entries decoded successfully.

@@ -47,7 +47,7 @@ int SignedByte(int x) { return static_cast<std::int8_t>(static_cast<std::uint8_t
 
 }  // namespace
 
-std::uint8_t ReferenceAudioByte(AudioChannel& v, int& channelDelta, std::uint32_t s) {
+std::uint8_t ReferenceAudioByte(ReferenceChannel& v, int& channelDelta, std::uint32_t s) {
   v.ByteCount += 1;
   v.D4 = v.D3;
   v.D3 = v.D2;

@@ -2,13 +2,21 @@
 // fast decoder of archive/ to agree with. Bits are peeked three bytes at a time from an
 // 8192-byte buffer refilled in 8192- and 8160-byte reads, every symbol goes through the
 // fixed comparison tree, matches are copied byte by byte, and every check runs at every step.
-// It shares nothing with the library but the predictor's record type.
+// It shares nothing with the library.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "archive/audio_predictor.h"
+// One channel of the multimedia predictor, as the rules name its fields.
+struct ReferenceChannel {
+  int K1, K2, K3, K4, K5;
+  int D1, D2, D3, D4;
+  int LastDelta;
+  unsigned Dif[11];
+  unsigned ByteCount;
+  int LastChar;
+};
 
 struct ReferenceTable {
   std::uint32_t symbolCount = 0;
@@ -30,7 +38,7 @@ struct ReferenceState {
   std::uint32_t channelCount = 0;
   std::uint32_t currentChannel = 0;
   int channelDelta = 0;
-  AudioChannel channels[4] = {};
+  ReferenceChannel channels[4] = {};
   std::uint32_t writePos = 0;
   std::uint32_t flushedPos = 0;
 };
@@ -70,4 +78,4 @@ class ReferenceDecoder {
 };
 
 // The predictor step exactly as the rules state it, for the library's step to agree with.
-std::uint8_t ReferenceAudioByte(AudioChannel& v, int& channelDelta, std::uint32_t s);
+std::uint8_t ReferenceAudioByte(ReferenceChannel& v, int& channelDelta, std::uint32_t s);
