@@ -93,6 +93,11 @@ void DecipherBlock(std::uint8_t block[16]) {
   UpdateKeys(cipherText);
 }
 
+// The key set-up depends on the password alone; the fuzz build's tracing of its quarter of a
+// million comparisons would only slow down every fuzzed read of an enciphered entry.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
 void SetCipherKey(const char* password, const CipherKeyWords& initial) {
   for (int i = 0; i < 4; ++i) ArchiveCipher.key[i] = initial.word[i];
 

@@ -1,5 +1,7 @@
 #include "archive/read_continuation.h"
 
+#include <string.h>
+
 #include <cstring>
 
 #include "archive/archive_state.h"
@@ -11,10 +13,8 @@ namespace {
 ArchiveCipherState ReadKey;
 bool ReadKeyReady = false;
 
-void Wipe(void* bytes, std::size_t size) {
-  volatile std::uint8_t* p = static_cast<volatile std::uint8_t*>(bytes);
-  for (std::size_t i = 0; i < size; ++i) p[i] = 0;
-}
+// Key material is cleared with a call the compiler may not drop.
+void Wipe(void* bytes, std::size_t size) { explicit_bzero(bytes, size); }
 
 }  // namespace
 
@@ -30,7 +30,7 @@ void ForgetKeptRead() {
 }
 
 void ResetReadKey() {
-  Wipe(&ReadKey, sizeof ReadKey);
+  if (ReadKeyReady) Wipe(&ReadKey, sizeof ReadKey);
   ReadKeyReady = false;
 }
 

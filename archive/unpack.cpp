@@ -317,7 +317,7 @@ KV_FAST_LOOP FastResult FastLz() {
 // in a local copy, which the window's byte stores cannot touch, so that the compiler keeps
 // them in registers (all of them for a single channel, the common case).
 template <bool Mono>
-KV_FAST_LOOP FastResult FastAudio() {
+[[gnu::always_inline]] inline FastResult FastAudio() {
   UnpackState& u = Unpacker;
   BitInput& in = u.input;
   const std::uint8_t* const buffer = in.buffer;
@@ -360,9 +360,12 @@ KV_FAST_LOOP FastResult FastAudio() {
   return FastResult::Done;
 }
 
+KV_FAST_LOOP FastResult FastAudioOneChannel() { return FastAudio<true>(); }
+KV_FAST_LOOP FastResult FastAudioChannels() { return FastAudio<false>(); }
+
 FastResult FastSteps() {
   if (!Unpacker.audioMode) return FastLz();
-  return Unpacker.channelCount == 1 ? FastAudio<true>() : FastAudio<false>();
+  return Unpacker.channelCount == 1 ? FastAudioOneChannel() : FastAudioChannels();
 }
 
 bool DecodeEntry(std::uint32_t unpSize, bool solid, const UnpackOutput& out) {

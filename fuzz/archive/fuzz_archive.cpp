@@ -41,10 +41,22 @@ Outcome Read(const std::uint8_t* archive, std::size_t size, std::uint64_t genera
   return o;
 }
 
+// Sequences are read from archives of a few entries whose sizes are modest; others get two
+// plain reads (a decoder fed junk may be asked for megabytes, which would slow every run).
+constexpr std::size_t SequenceEntries = 4;
+constexpr std::uint64_t SequenceBytes = 1 << 18;
+
 // The entries to read, in the order the options pick.
 std::vector<std::string> Sequence(const ArchiveListing& listing, const std::string& given, unsigned order) {
   std::vector<std::string> names;
-  for (std::size_t i = 0; i < listing.entries.size() && i < 6; ++i) names.push_back(listing.entries[i].name);
+  std::uint64_t claimed = 0;
+  for (const ArchiveEntryInfo& e : listing.entries) claimed += e.unpSize;
+  if (listing.entries.size() < 2 || claimed > SequenceBytes) {
+    for (std::size_t i = 0; i < listing.entries.size() && i < 2; ++i) names.push_back(listing.entries[i].name);
+    return names;
+  }
+  for (std::size_t i = 0; i < listing.entries.size() && i < SequenceEntries; ++i) names.push_back(listing.entries[i].name);
+  if (names.size() < 2) return names;
   std::vector<std::string> sequence;
   switch (order) {
     case 0: sequence = names; break;                                       // stream order
@@ -53,12 +65,8 @@ std::vector<std::string> Sequence(const ArchiveListing& listing, const std::stri
       for (std::size_t i = 0; i < names.size(); i += 2) sequence.push_back(names[i]);
       for (std::size_t i = 1; i < names.size(); i += 2) sequence.push_back(names[i]);
       break;
-    default:  // each twice, and the given name between
-      for (const std::string& n : names) {
-        sequence.push_back(n);
-        sequence.push_back(n);
-        sequence.push_back(given);
-      }
+    default:  // the last one twice, the given name, then the second
+      sequence = {names.back(), names.back(), given, names[1]};
   }
   return sequence;
 }
