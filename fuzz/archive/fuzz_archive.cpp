@@ -5,6 +5,7 @@
 // Input: [options][name length][password length][name][password][archive bytes]; option
 // bit 0 picks the standard initial key words, bits 1-2 the order of the sequence, bit 3
 // leaves the password out of every other read.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -81,7 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t nameLength = data[1], passwordLength = data[2];
   if (size < 3 + nameLength + passwordLength) return 0;
   const std::string name(reinterpret_cast<const char*>(data + 3), nameLength);
-  const std::string password(reinterpret_cast<const char*>(data + 3 + nameLength), passwordLength);
+  // The key set-up is a fixed function of the password whose cost grows with its length;
+  // 24 characters (two blocks of it) reach all of it.
+  const std::string password(reinterpret_cast<const char*>(data + 3 + nameLength), std::min<std::size_t>(passwordLength, 24));
   const std::uint8_t* archive = data + 3 + nameLength + passwordLength;
   const std::size_t archiveSize = size - 3 - nameLength - passwordLength;
 
