@@ -15,9 +15,9 @@ struct AudioChannel {
   // The accumulated errors of the eleven candidate weight adjustments (see CandidateError),
   // grouped so that they are summed four at a time: difMinus[k] sums |I - D(k+1)|,
   // difPlus[k] sums |I + D(k+1)|, difOther sums |I|, |I - delta|, |I + delta| and a spare 0.
-  unsigned difMinus[4];
-  unsigned difPlus[4];
-  unsigned difOther[4];
+  Lanes4 difMinus;
+  Lanes4 difPlus;
+  Lanes4 difOther;
   unsigned ByteCount;
   int LastChar;
 };
@@ -26,43 +26,47 @@ static_assert(offsetof(AudioChannel, D4) == offsetof(AudioChannel, D1) + 12, "D1
 // The accumulated error of candidate m (0..10): 0 leaves the weights, 2k-1 and 2k lower and
 // raise weight k (D1..D4 for k = 1..4, the channel delta for k = 5).
 inline unsigned CandidateError(const AudioChannel& v, int m) {
-  if (m == 0) return v.difOther[0];
-  if (m >= 9) return v.difOther[m - 8];
-  return m % 2 ? v.difMinus[(m - 1) / 2] : v.difPlus[(m - 1) / 2];
+  // The sums are never negative (and far from overflowing: they restart every 32 bytes).
+  if (m == 0) return static_cast<unsigned>(v.difOther[0]);
+  if (m >= 9) return static_cast<unsigned>(v.difOther[m - 8]);
+  return static_cast<unsigned>(m % 2 ? v.difMinus[(m - 1) / 2] : v.difPlus[(m - 1) / 2]);
+}
+
+// The change candidate `best` makes to weight w (1..5): 2w-1 lowers it while it is at least
+// -16, 2w raises it while it is below 16.
+inline int WeightStep(int best, int w, int k) {
+  if (best == 2 * w - 1) return k >= -16 ? -1 : 0;
+  if (best == 2 * w) return k < 16 ? 1 : 0;
+  return 0;
 }
 
 // Every 32 bytes: moves the weight whose adjustment would have erred least, and starts the
-// error sums again. (Inline, as the record is often a local the compiler keeps in registers.)
+// error sums again. (Inline and without references into the record, which is often a local
+// that the compiler keeps in registers.)
 inline void AdjustWeights(AudioChannel& v) {
+  int minus[4], plus[4], other[4];
+  std::memcpy(minus, &v.difMinus, sizeof minus);
+  std::memcpy(plus, &v.difPlus, sizeof plus);
+  std::memcpy(other, &v.difOther, sizeof other);
+  const int errors[11] = {other[0], minus[0], plus[0], minus[1], plus[1], minus[2],
+                          plus[2],  minus[3], plus[3], other[1], other[2]};
   // The first smallest sum wins; 0 is the candidate of no change.
-  unsigned minDif = CandidateError(v, 0);
   int best = 0;
-  for (int m = 1; m < 11; ++m) {
-    const unsigned dif = CandidateError(v, m);
-    if (dif < minDif) {
-      minDif = dif;
-      best = m;
-    }
-  }
-  std::memset(v.difMinus, 0, sizeof v.difMinus);
-  std::memset(v.difPlus, 0, sizeof v.difPlus);
-  std::memset(v.difOther, 0, sizeof v.difOther);
-  int& k = best <= 2 ? v.K1 : best <= 4 ? v.K2 : best <= 6 ? v.K3 : best <= 8 ? v.K4 : v.K5;
-  if (best == 0) return;
-  if (best % 2 == 1) {
-    if (k >= -16) k -= 1;
-  } else if (k < 16) {
-    k += 1;
-  }
+  for (int m = 1; m < 11; ++m)
+    if (static_cast<unsigned>(errors[m]) < static_cast<unsigned>(errors[best])) best = m;
+  v.difMinus = Lanes4{};
+  v.difPlus = Lanes4{};
+  v.difOther = Lanes4{};
+  v.K1 += WeightStep(best, 1, v.K1);
+  v.K2 += WeightStep(best, 2, v.K2);
+  v.K3 += WeightStep(best, 3, v.K3);
+  v.K4 += WeightStep(best, 4, v.K4);
+  v.K5 += WeightStep(best, 5, v.K5);
 }
 
-inline void AddDistances(unsigned* sums, Lanes4 d) {
+inline void AddDistances(Lanes4& sums, Lanes4 d) {
   const Lanes4 sign = d >> 31;
-  d = (d ^ sign) - sign;  // |d|
-  Lanes4 s;
-  std::memcpy(&s, sums, sizeof s);
-  s += d;  // non-negative terms: the same bits as unsigned additions
-  std::memcpy(sums, &s, sizeof s);
+  sums += (d ^ sign) - sign;  // |d|
 }
 
 // Rebuilds one byte of channel `v` from its prediction error `s` (0..255); `channelDelta` is

@@ -331,8 +331,8 @@ template <bool Mono>
   const std::uint32_t stop = FastStop(u);
   const std::uint32_t channels = Mono ? 1 : u.channelCount;
   std::uint32_t channel = Mono ? 0 : u.currentChannel;
-  AudioChannel predictors[MaxChannels];
-  std::memcpy(predictors, u.channels, sizeof predictors);
+  AudioChannel predictors[Mono ? 1 : MaxChannels];
+  for (std::uint32_t k = 0; k < (Mono ? 1 : MaxChannels); ++k) predictors[k] = u.channels[k];
   int delta = u.channelDelta;
   bool switchTables = false;
   while (c.next <= inputLimit && wpos <= stop) {
@@ -355,7 +355,7 @@ template <bool Mono>
   u.writePos = wpos;
   u.currentChannel = channel;
   u.channelDelta = delta;
-  std::memcpy(u.channels, predictors, sizeof predictors);
+  for (std::uint32_t k = 0; k < (Mono ? 1 : MaxChannels); ++k) u.channels[k] = predictors[k];
   if (switchTables && !ReadCodeTables()) return FastResult::Failed;
   return FastResult::Done;
 }

@@ -60,7 +60,7 @@ void ExpectSameChannel(const ReferenceChannel& r, const AudioChannel& v, const s
   EXPECT_EQ(r.D4, v.D4) << what;
   EXPECT_EQ(r.LastDelta, v.LastDelta) << what;
   for (int m = 0; m < 11; ++m) EXPECT_EQ(r.Dif[m], CandidateError(v, m)) << what << ", candidate " << m;
-  EXPECT_EQ(v.difOther[3], 0u) << what;
+  EXPECT_EQ(v.difOther[3], 0) << what;
   EXPECT_EQ(r.ByteCount, v.ByteCount) << what;
   EXPECT_EQ(r.LastChar, v.LastChar) << what;
 }
