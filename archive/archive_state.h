@@ -66,6 +66,7 @@ struct ArchiveReaderState {
   CipherKeyWords keyWords;
   ArchiveSource source;
   std::uint64_t position;  // where the next read of the walk or the packed input starts
+  std::uint32_t headerDigest;  // running CRC-32 of every header and name the walk has read
   std::uint64_t blockStart;
   std::uint64_t nextBlock;
   MainHeader mainHeader;

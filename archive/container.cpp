@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "archive/archive_state.h"
+#include "archive/crc32.h"
 
 ArchiveReaderState ArchiveReader;
 
@@ -26,18 +27,25 @@ std::uint32_t ReadBytes(void* dest, std::uint32_t count) {
   return n;
 }
 
+// Header bytes also go into the digest of the walk.
+std::uint32_t ReadHeaderBytes(void* dest, std::uint32_t count) {
+  const std::uint32_t n = ReadBytes(dest, count);
+  ArchiveReader.headerDigest = Crc32Update(ArchiveReader.headerDigest, dest, n);
+  return n;
+}
+
 // Reads a main (13 bytes) or file-layout (32 bytes) header. Bytes missing at the end of the
 // file are decoded as zeros, never as what a previous header left behind.
 std::uint32_t ReadBlockHeader(std::uint8_t type) {
   std::uint8_t raw[FileHeaderSize] = {};
   if (type == BlockMain) {
-    const std::uint32_t n = ReadBytes(raw, MainHeaderSize);
+    const std::uint32_t n = ReadHeaderBytes(raw, MainHeaderSize);
     MainHeader& h = ArchiveReader.mainHeader;
     h = {U16(raw), raw[2], U16(raw + 3), U16(raw + 5), U16(raw + 7), U32(raw + 9)};
     return n;
   }
   if (type == BlockFile) {
-    const std::uint32_t n = ReadBytes(raw, FileHeaderSize);
+    const std::uint32_t n = ReadHeaderBytes(raw, FileHeaderSize);
     FileHeader& h = ArchiveReader.fileHeader;
     h = {U16(raw),      raw[2],  U16(raw + 3),  U16(raw + 5),  U32(raw + 7),
          U32(raw + 11), raw[15], U32(raw + 16), U32(raw + 20), raw[24],
@@ -57,9 +65,10 @@ std::uint32_t EndWalk(ArchiveError error) {
 bool OpenArchive(const ArchiveSource& source) {
   ArchiveReaderState& r = ArchiveReader;
   r.source = source;
+  r.headerDigest = 0xFFFFFFFFu;
   std::uint8_t marker[MarkerSize];
   SeekTo(0);
-  if (ReadBytes(marker, MarkerSize) < MarkerSize ||
+  if (ReadHeaderBytes(marker, MarkerSize) < MarkerSize ||
       (std::memcmp(marker, StandardMarker, MarkerSize) != 0 &&
        std::memcmp(marker, AlternativeMarker, MarkerSize) != 0) ||
       ReadBlockHeader(BlockMain) < MainHeaderSize) {
@@ -112,7 +121,7 @@ std::uint32_t FindNextFileHeader() {
   if (n < FileHeaderSize || h.headSize < FileHeaderSize + std::uint32_t(h.nameSize))
     return EndWalk(ArchiveError::DamagedHeaders);
   const std::uint32_t nameLength = std::min<std::uint32_t>(h.nameSize, MaxNameLength);
-  if (ReadBytes(r.entryName, nameLength) < nameLength) return EndWalk(ArchiveError::DamagedHeaders);
+  if (ReadHeaderBytes(r.entryName, nameLength) < nameLength) return EndWalk(ArchiveError::DamagedHeaders);
   r.entryName[nameLength] = '\0';
   r.entryNameLength = nameLength;
   return n + nameLength;

@@ -22,6 +22,7 @@ void ForgetKeptRead() {
   Kept.valid = false;
   Kept.identity = {};
   Kept.nextBlock = 0;
+  Kept.headerDigest = 0;
   Kept.decodedBefore = false;
   Kept.passedNames.clear();
   Kept.cipherUse = CipherUse::None;

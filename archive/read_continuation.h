@@ -9,6 +9,9 @@
 //     stop at that earlier entry);
 //   - the entries already decoded would be deciphered the same way, which depends on the
 //     password and the initial key words.
+// File systems stamp times coarsely, so a file rewritten in place at the same size within a
+// few milliseconds keeps its identity: before it continues, a read walks the headers up to
+// where the earlier read stopped again (no data) and compares their digest.
 // For the last point the state keeps no password and no key: only whether its entries were
 // deciphered at all, and for the last deciphered one its first 16 bytes before and after
 // deciphering. A later read with a password must decipher that block to the same bytes.
@@ -30,6 +33,7 @@ struct KeptRead {
   bool valid = false;
   ArchiveIdentity identity;
   std::uint64_t nextBlock = 0;  // the block after the last entry read
+  std::uint32_t headerDigest = 0;  // of the headers walked up to nextBlock
   bool decodedBefore = false;   // a compressed entry was decoded: a solid entry continues it
   std::unordered_set<std::uint64_t> passedNames;  // NameKey of every entry walked
   CipherUse cipherUse = CipherUse::None;

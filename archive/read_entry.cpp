@@ -116,6 +116,17 @@ bool CheckWantedEntry() {
   return true;
 }
 
+// Walks the headers from the first block to where the kept state stopped: true when they
+// are the ones the kept state was made from. Leaves the position there.
+bool HeadersUnchanged() {
+  ArchiveReaderState& r = ArchiveReader;
+  while (r.position < Kept.nextBlock) {
+    if (FindNextFileHeader() == 0 || r.blockRecord.headType == BlockOldSubblock) return false;
+    r.position = r.nextBlock;
+  }
+  return r.position == Kept.nextBlock && r.headerDigest == Kept.headerDigest;
+}
+
 bool ExtractWanted(const ArchiveSource& source, const ArchiveIdentity& identity) {
   ArchiveReaderState& r = ArchiveReader;
   r.found = false;
@@ -124,12 +135,12 @@ bool ExtractWanted(const ArchiveSource& source, const ArchiveIdentity& identity)
 
   const bool solidArchive = (r.mainHeader.headFlags & MainFlagSolid) != 0;
   bool decodedBefore = false;
-  if (MayContinue(identity, r.wantedName, r.password, r.keyWords)) {
-    r.position = Kept.nextBlock;
+  if (MayContinue(identity, r.wantedName, r.password, r.keyWords) && HeadersUnchanged()) {
     decodedBefore = Kept.decodedBefore;
   } else {
     ForgetKeptRead();
     Kept.identity = identity;
+    if (!OpenArchive(source)) return false;  // back to the first block, digest afresh
   }
   // From here the decoder state changes: it is kept again only when this read succeeds.
   Kept.valid = false;
@@ -143,6 +154,7 @@ bool ExtractWanted(const ArchiveSource& source, const ArchiveIdentity& identity)
         if (!CheckWantedEntry()) return false;
         Kept.valid = true;
         Kept.nextBlock = r.nextBlock;
+        Kept.headerDigest = r.headerDigest;
         // Outside a solid archive only the wanted entry is decoded, each from the start.
         Kept.decodedBefore = solidArchive && decodedBefore;
         return true;

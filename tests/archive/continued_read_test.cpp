@@ -241,6 +241,14 @@ TEST(ContinuedRead, ContinuesFromWhereTheLastReadStopped) {
   EXPECT_EQ(read("e.txt", 2), 0);
   EXPECT_FALSE(Kept.valid);  // a failure keeps nothing
   ReleaseArchiveReader();
+
+  // Headers are walked again before a read continues: a changed header (the first entry's
+  // size, in the low byte of unpSize) starts the read over, and it fails as a fresh one.
+  archive = SolidArchive("");
+  ASSERT_EQ(read("b.bin", 3), 1);
+  archive[7 + 13 + 11] ^= 1;
+  EXPECT_EQ(read("d.txt", 3), 0);
+  ReleaseArchiveReader();
 }
 
 // The rule on its own: which kept states a read with a given password may continue.
