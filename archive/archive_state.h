@@ -1,10 +1,10 @@
 // Internal: the reader's process-wide state record and the container walk that both the
-// entry read and the entry listing use. Depends on cipher.h and reader.h.
+// entry read and the entry listing use. Depends on archive_source.h, cipher.h and reader.h.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
+#include "archive/archive_source.h"
 #include "archive/cipher.h"
 #include "archive/reader.h"
 
@@ -24,7 +24,6 @@ constexpr std::uint32_t MainHeaderSize = 13;
 constexpr std::uint32_t FileHeaderSize = 32;
 constexpr std::uint32_t MaxNameLength = 259;
 constexpr std::uint8_t MethodStored = 0x30;
-constexpr std::uint32_t WorkMemorySize = 0x100000;
 // No entry of this size or more is read into memory.
 constexpr std::uint32_t MaxEntrySize = 1u << 30;
 
@@ -65,8 +64,9 @@ struct ArchiveReaderState {
   char wantedName[MaxNameLength + 1];
   char password[MaxPasswordLength + 1];
   CipherKeyWords keyWords;
-  std::FILE* archiveFile;
-  std::uint64_t fileSize;
+  ArchiveSource source;
+  std::uint64_t position;  // where the next read of the walk or the packed input starts
+  std::uint32_t headerDigest;  // running CRC-32 of every header and name the walk has read
   std::uint64_t blockStart;
   std::uint64_t nextBlock;
   MainHeader mainHeader;
@@ -77,23 +77,28 @@ struct ArchiveReaderState {
   bool found;
   std::uint8_t* output;
   std::uint32_t* written;
-  std::uint8_t* workMemory;
   std::uint32_t packedLeft;
   int cipherVersion;
+  // The first block of the entry being read, as enciphered and as deciphered, when one was.
+  bool checkBlockTaken;
+  std::uint8_t checkCipherText[CipherBlockSize];
+  std::uint8_t checkPlainText[CipherBlockSize];
   ArchiveError failure;
 };
 
 extern ArchiveReaderState ArchiveReader;
 
-// Opens the archive, checks its marker and main header and leaves the file at the first
-// block after the main header. False (file closed, failure set) when it is no archive.
-bool OpenArchive(const char* archivePath);
-void CloseArchive();
+// Takes `source` as the archive, checks its marker and main header and leaves the position
+// at the first block after the main header. False (failure set) when it is no archive.
+bool OpenArchive(const ArchiveSource& source);
 
 // Steps to the next file header (other blocks are passed over) and reads it and its name.
 // Returns a positive count when a file header or an old subblock (0x77) was found, 0 at the
 // end of the blocks; damaged headers also end the walk, with the failure set.
 std::uint32_t FindNextFileHeader();
+
+// A hash of a name as NamesMatch compares it: names that match have equal keys.
+std::uint64_t NameKey(const char* name);
 
 // The first byte of the current entry's packed data, and how many of its packed bytes
 // the file really holds.
@@ -103,3 +108,5 @@ std::uint64_t EntryDataAvailable();
 // Reads up to `count` packed bytes of the current entry, deciphering whole blocks when the
 // entry is enciphered. Returns the bytes delivered.
 std::uint32_t PackedInput(std::uint8_t* dest, std::uint32_t count);
+// PackedInput in the shape the decoder takes.
+std::uint32_t PackedInputReader(void* unused, std::uint8_t* dest, std::uint32_t count);

@@ -93,6 +93,11 @@ void DecipherBlock(std::uint8_t block[16]) {
   UpdateKeys(cipherText);
 }
 
+// The key set-up depends on the password alone; the fuzz build's tracing of its quarter of a
+// million comparisons would only slow down every fuzzed read of an enciphered entry.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
 void SetCipherKey(const char* password, const CipherKeyWords& initial) {
   for (int i = 0; i < 4; ++i) ArchiveCipher.key[i] = initial.word[i];
 
@@ -109,13 +114,17 @@ void SetCipherKey(const char* password, const CipherKeyWords& initial) {
   std::uint8_t* subst = ArchiveCipher.substTable;
   for (std::uint32_t j = 0; j < 256; ++j) {
     for (std::uint32_t i = 0; i < length; i += 2) {
-      std::uint32_t n1 = Crc32Table[(psw[i] - j) & 0xFF] & 0xFF;
-      const std::uint32_t n2 = Crc32Table[(psw[i + 1] + j) & 0xFF] & 0xFF;
-      for (std::uint32_t k = 1; n1 != n2; n1 = (n1 + 1) & 0xFF, ++k) {
-        const std::uint32_t other = (n1 + i + k) & 0xFF;
+      // Exchange k (from 1 while n1 has not reached n2) pairs n1 + k - 1 with n1 + i + 2k - 1:
+      // one index steps by one, the other by two, all modulo 256.
+      std::uint8_t n1 = static_cast<std::uint8_t>(Crc32Table[(psw[i] - j) & 0xFF]);
+      const std::uint8_t n2 = static_cast<std::uint8_t>(Crc32Table[(psw[i + 1] + j) & 0xFF]);
+      std::uint8_t other = static_cast<std::uint8_t>(n1 + i + 1);
+      for (std::uint32_t exchanges = static_cast<std::uint8_t>(n2 - n1); exchanges > 0; --exchanges) {
         const std::uint8_t kept = subst[n1];
         subst[n1] = subst[other];
         subst[other] = kept;
+        ++n1;
+        other = static_cast<std::uint8_t>(other + 2);
       }
     }
   }

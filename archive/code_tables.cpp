@@ -7,8 +7,6 @@
 bool ReadCodeTables() {
   UnpackState& u = Unpacker;
   BitInput& in = u.input;
-  if (in.bytePos > 8167) FillInput(in);
-
   const std::uint32_t header = in.Peek16();
   u.audioMode = (header & 0x8000) != 0;
   if (!(header & 0x4000)) std::memset(u.previousLengths, 0, sizeof u.previousLengths);
@@ -30,7 +28,6 @@ bool ReadCodeTables() {
   std::uint8_t lengths[AllLengths];
   std::memcpy(lengths, u.previousLengths, sizeof lengths);
   for (std::uint32_t i = 0; i < tableSize;) {
-    if (in.bytePos > 8187) FillInput(in);
     const std::uint32_t s = DecodeSymbol(in, u.codeLengthTable);
     if (in.Overrun()) return false;
     if (s < 16) {

@@ -1,11 +1,10 @@
 // The container walk: marker, main header, block headers and entry names, and the packed
 // input of the current entry.
-#include <sys/types.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "archive/archive_state.h"
+#include "archive/crc32.h"
 
 ArchiveReaderState ArchiveReader;
 
@@ -20,12 +19,19 @@ std::uint32_t U32(const std::uint8_t* p) {
          std::uint32_t(p[3]) << 24;
 }
 
-bool SeekTo(std::uint64_t position) {
-  return fseeko(ArchiveReader.archiveFile, static_cast<off_t>(position), SEEK_SET) == 0;
-}
+void SeekTo(std::uint64_t position) { ArchiveReader.position = position; }
 
 std::uint32_t ReadBytes(void* dest, std::uint32_t count) {
-  return static_cast<std::uint32_t>(std::fread(dest, 1, count, ArchiveReader.archiveFile));
+  const std::uint32_t n = ReadSource(ArchiveReader.source, ArchiveReader.position, dest, count);
+  ArchiveReader.position += n;
+  return n;
+}
+
+// Header bytes also go into the digest of the walk.
+std::uint32_t ReadHeaderBytes(void* dest, std::uint32_t count) {
+  const std::uint32_t n = ReadBytes(dest, count);
+  ArchiveReader.headerDigest = Crc32Update(ArchiveReader.headerDigest, dest, n);
+  return n;
 }
 
 // Reads a main (13 bytes) or file-layout (32 bytes) header. Bytes missing at the end of the
@@ -33,13 +39,13 @@ std::uint32_t ReadBytes(void* dest, std::uint32_t count) {
 std::uint32_t ReadBlockHeader(std::uint8_t type) {
   std::uint8_t raw[FileHeaderSize] = {};
   if (type == BlockMain) {
-    const std::uint32_t n = ReadBytes(raw, MainHeaderSize);
+    const std::uint32_t n = ReadHeaderBytes(raw, MainHeaderSize);
     MainHeader& h = ArchiveReader.mainHeader;
     h = {U16(raw), raw[2], U16(raw + 3), U16(raw + 5), U16(raw + 7), U32(raw + 9)};
     return n;
   }
   if (type == BlockFile) {
-    const std::uint32_t n = ReadBytes(raw, FileHeaderSize);
+    const std::uint32_t n = ReadHeaderBytes(raw, FileHeaderSize);
     FileHeader& h = ArchiveReader.fileHeader;
     h = {U16(raw),      raw[2],  U16(raw + 3),  U16(raw + 5),  U32(raw + 7),
          U32(raw + 11), raw[15], U32(raw + 16), U32(raw + 20), raw[24],
@@ -56,39 +62,26 @@ std::uint32_t EndWalk(ArchiveError error) {
 
 }  // namespace
 
-bool OpenArchive(const char* archivePath) {
+bool OpenArchive(const ArchiveSource& source) {
   ArchiveReaderState& r = ArchiveReader;
-  r.archiveFile = std::fopen(archivePath, "rb");
-  if (!r.archiveFile) {
-    r.failure = ArchiveError::CannotOpen;
-    return false;
-  }
-  r.fileSize = 0;
-  if (fseeko(r.archiveFile, 0, SEEK_END) == 0) {
-    const off_t end = ftello(r.archiveFile);
-    if (end > 0) r.fileSize = static_cast<std::uint64_t>(end);
-  }
+  r.source = source;
+  r.headerDigest = 0xFFFFFFFFu;
   std::uint8_t marker[MarkerSize];
-  if (!SeekTo(0) || ReadBytes(marker, MarkerSize) < MarkerSize ||
+  SeekTo(0);
+  if (ReadHeaderBytes(marker, MarkerSize) < MarkerSize ||
       (std::memcmp(marker, StandardMarker, MarkerSize) != 0 &&
        std::memcmp(marker, AlternativeMarker, MarkerSize) != 0) ||
       ReadBlockHeader(BlockMain) < MainHeaderSize) {
     r.failure = ArchiveError::NotAnArchive;
-    CloseArchive();
     return false;
   }
   // The main header may carry an archive comment beyond its first 13 bytes.
-  if (r.mainHeader.headSize < MainHeaderSize || !SeekTo(MarkerSize + r.mainHeader.headSize)) {
+  if (r.mainHeader.headSize < MainHeaderSize) {
     r.failure = ArchiveError::DamagedHeaders;
-    CloseArchive();
     return false;
   }
+  SeekTo(MarkerSize + r.mainHeader.headSize);
   return true;
-}
-
-void CloseArchive() {
-  if (ArchiveReader.archiveFile) std::fclose(ArchiveReader.archiveFile);
-  ArchiveReader.archiveFile = nullptr;
 }
 
 std::uint32_t FindNextFileHeader() {
@@ -97,9 +90,7 @@ std::uint32_t FindNextFileHeader() {
   std::uint32_t n = 0;
   std::uint32_t dataSize = 0;
   for (;;) {
-    const off_t here = ftello(r.archiveFile);
-    if (here < 0) return EndWalk(ArchiveError::CannotOpen);
-    r.blockStart = static_cast<std::uint64_t>(here);
+    r.blockStart = r.position;
     n = ReadBlockHeader(BlockFile);
     if (n < BlockHeadSize) break;  // end of file (a partial block is no block)
     const FileHeader& h = r.fileHeader;
@@ -111,7 +102,7 @@ std::uint32_t FindNextFileHeader() {
     }
     r.nextBlock = r.blockStart + h.headSize + dataSize;
     if (h.headType == BlockFile || h.headType == BlockOldSubblock) break;
-    if (!SeekTo(r.nextBlock)) return EndWalk(ArchiveError::CannotOpen);
+    SeekTo(r.nextBlock);
   }
   if (n < BlockHeadSize) {
     r.fileHeader = kept;
@@ -130,7 +121,7 @@ std::uint32_t FindNextFileHeader() {
   if (n < FileHeaderSize || h.headSize < FileHeaderSize + std::uint32_t(h.nameSize))
     return EndWalk(ArchiveError::DamagedHeaders);
   const std::uint32_t nameLength = std::min<std::uint32_t>(h.nameSize, MaxNameLength);
-  if (ReadBytes(r.entryName, nameLength) < nameLength) return EndWalk(ArchiveError::DamagedHeaders);
+  if (ReadHeaderBytes(r.entryName, nameLength) < nameLength) return EndWalk(ArchiveError::DamagedHeaders);
   r.entryName[nameLength] = '\0';
   r.entryNameLength = nameLength;
   return n + nameLength;
@@ -142,34 +133,52 @@ std::uint64_t EntryDataAvailable() {
   const ArchiveReaderState& r = ArchiveReader;
   if (!(r.fileHeader.headFlags & BlockFlagHasData)) return 0;
   const std::uint64_t start = EntryDataStart();
-  const std::uint64_t inFile = r.fileSize > start ? r.fileSize - start : 0;
+  const std::uint64_t inFile = r.source.size > start ? r.source.size - start : 0;
   return std::min<std::uint64_t>(r.fileHeader.packSize, inFile);
 }
 
+namespace {
+// Path separators of either kind and underscores are one character; ASCII case is ignored.
+unsigned char FoldNameChar(unsigned char c) {
+  if (c == '\\' || c == '/') return '_';
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
+  return c;
+}
+}  // namespace
+
 bool NamesMatch(const char* a, const char* b) {
-  // Path separators of either kind and underscores are one character; ASCII case is ignored.
-  auto fold = [](unsigned char c) -> unsigned char {
-    if (c == '\\' || c == '/') return '_';
-    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
-    return c;
-  };
   for (std::size_t i = 0;; ++i) {
-    const unsigned char ca = fold(static_cast<unsigned char>(a[i]));
-    const unsigned char cb = fold(static_cast<unsigned char>(b[i]));
+    const unsigned char ca = FoldNameChar(static_cast<unsigned char>(a[i]));
+    const unsigned char cb = FoldNameChar(static_cast<unsigned char>(b[i]));
     if (ca != cb) return false;
     if (ca == '\0') return true;
   }
 }
 
+std::uint64_t NameKey(const char* name) {
+  std::uint64_t hash = 0xCBF29CE484222325u;  // FNV-1a over the folded characters
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+    hash = (hash ^ FoldNameChar(*p)) * 0x100000001B3u;
+  return hash;
+}
+
 std::uint32_t PackedInput(std::uint8_t* dest, std::uint32_t count) {
   ArchiveReaderState& r = ArchiveReader;
-  if (count == 0 || !r.archiveFile) return 0;
+  if (count == 0) return 0;
   const std::uint32_t wanted = std::min(count, r.packedLeft);
   const std::uint32_t got = wanted ? ReadBytes(dest, wanted) : 0;
   r.packedLeft -= got;
   // Only whole blocks can be deciphered; a partial block exists only in damaged data and is
   // left as it is (it then fails the CRC-32 test).
-  if (r.cipherVersion >= 20)
-    for (std::uint32_t i = 0; i + CipherBlockSize <= got; i += CipherBlockSize) DecipherBlock(dest + i);
+  if (r.cipherVersion >= 20) {
+    for (std::uint32_t i = 0; i + CipherBlockSize <= got; i += CipherBlockSize) {
+      if (!r.checkBlockTaken) std::memcpy(r.checkCipherText, dest + i, CipherBlockSize);
+      DecipherBlock(dest + i);
+      if (!r.checkBlockTaken) std::memcpy(r.checkPlainText, dest + i, CipherBlockSize);
+      r.checkBlockTaken = true;
+    }
+  }
   return got;
 }
+
+std::uint32_t PackedInputReader(void*, std::uint8_t* dest, std::uint32_t count) { return PackedInput(dest, count); }

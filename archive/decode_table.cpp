@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -22,20 +23,19 @@ std::uint32_t CodeLength(const std::uint32_t* l, std::uint32_t b) {
   return 15;
 }
 
-// Code length and symbol-list index for 16 peeked bits.
-TreeResult LengthAndIndex(const DecodeTable& table, std::uint32_t bits16) {
-  const std::uint32_t b = bits16 & 0xFFFE;
-  const std::uint32_t n = CodeLength(table.limit, b);
-  std::uint32_t i = table.position[n] + ((b - table.limit[n - 1]) >> (16 - n));
-  if (i >= table.symbolCount) i = 0;
-  return {n, i};
+// Symbol-list index of 16 peeked bits (lowest bit cleared) whose code length is n.
+std::uint32_t IndexOf(const DecodeTable& table, std::uint32_t b, std::uint32_t n) {
+  const std::uint32_t i = table.position[n] + ((b - table.limit[n - 1]) >> (16 - n));
+  return i >= table.symbolCount ? 0 : i;
 }
+
 
 }  // namespace
 
 TreeResult DecodeByTree(const DecodeTable& table, std::uint32_t bits16) {
-  const TreeResult r = LengthAndIndex(table, bits16);
-  return {r.length, table.symbols[r.symbol]};
+  const std::uint32_t b = bits16 & 0xFFFE;
+  const std::uint32_t n = CodeLength(table.limit, b);
+  return {n, table.symbols[IndexOf(table, b, n)]};
 }
 
 void BuildDecodeTable(const std::uint8_t* lengths, DecodeTable& table, std::uint32_t count) {
@@ -62,16 +62,23 @@ void BuildDecodeTable(const std::uint8_t* lengths, DecodeTable& table, std::uint
   }
   table.symbolCount = count;
 
-  // The limits rise with the length, so the tree's length and index both rise with the
-  // peeked bits: when the first and last 16-bit values under a prefix agree, every value
-  // in between agrees with them.
-  constexpr std::uint32_t span = 16 - QuickBits;
-  for (std::uint32_t prefix = 0; prefix < (1u << QuickBits); ++prefix) {
-    const std::uint32_t first = prefix << span;
-    const std::uint32_t last = first | ((1u << span) - 1);
-    const TreeResult lo = LengthAndIndex(table, first);
-    const TreeResult hi = LengthAndIndex(table, last);
-    const bool settled = lo.length == hi.length && lo.length <= QuickBits && lo.symbol == hi.symbol;
-    table.quick[prefix] = settled ? std::uint16_t(lo.length << 9 | table.symbols[lo.symbol]) : 0;
+  // The codes of length n fill the 16-bit values [limit[n-1], limit[n]) in blocks of
+  // 2^(16-n), one symbol-list index each (limit[n-1] is a multiple of the block, and the tree
+  // answers n for exactly these values). Lengths up to QuickBits cover whole prefixes; a
+  // limit capped at 0xFFFF ends its range at the top, as no peeked value (lowest bit clear)
+  // reaches it. Everything else is left to the tree.
+  std::fill(std::begin(table.quick), std::end(table.quick), LongCode);
+  for (std::uint32_t len = 1; len <= QuickBits; ++len) {
+    const std::uint32_t block = 1u << (16 - len);
+    const std::uint32_t end = table.limit[len] == 0xFFFF ? 0x10000 : table.limit[len];
+    const std::uint32_t start = table.limit[len - 1];
+    if (start >= 0xFFFF) break;  // all codes used up by shorter lengths
+    std::uint32_t index = table.position[len];
+    for (std::uint32_t code = start; code < end; code += block, ++index) {
+      const std::uint32_t symbol = table.symbols[index < table.symbolCount ? index : 0];
+      const std::uint16_t entry = static_cast<std::uint16_t>(len << 9 | symbol);
+      for (std::uint32_t p = code >> (16 - QuickBits); p < (code + block) >> (16 - QuickBits); ++p)
+        table.quick[p] = entry;
+    }
   }
 }

@@ -9,14 +9,16 @@
 
 constexpr std::uint32_t MaxTableSymbols = 298;
 constexpr std::uint32_t QuickBits = 10;
+// A quick entry that consumes nothing and names no symbol (no table has 511 symbols).
+constexpr std::uint16_t LongCode = 0x1FF;
 
 struct DecodeTable {
   std::uint32_t symbolCount;
   std::uint32_t limit[16];
   std::uint32_t position[16];
   std::uint32_t symbols[MaxTableSymbols];
-  // (code length << 9 | symbol) for every QuickBits-bit prefix that settles both; 0 when the
-  // prefix leaves the result open (longer codes), and the tree decides.
+  // (code length << 9 | symbol) for every QuickBits-bit prefix that settles both; LongCode
+  // when the prefix leaves the result open (longer codes), and the tree decides.
   std::uint16_t quick[1u << QuickBits];
 };
 
@@ -30,14 +32,28 @@ struct TreeResult {
 };
 TreeResult DecodeByTree(const DecodeTable& table, std::uint32_t bits16);
 
-inline std::uint32_t DecodeSymbol(BitInput& in, const DecodeTable& table) {
-  const std::uint32_t bits = in.Peek16();
-  const std::uint32_t quick = table.quick[bits >> (16 - QuickBits)];
-  if (quick != 0) {
-    in.Skip(quick >> 9);
-    return quick & 0x1FF;
-  }
-  const TreeResult r = DecodeByTree(table, bits);
-  in.Skip(r.length);
+// The quick look-up alone: the symbol with its bits consumed, or LongCode with nothing
+// consumed. The cursor holds at least QuickBits unread bits.
+inline std::uint32_t QuickSymbol(BitCursor& cursor, const DecodeTable& table) {
+  const std::uint32_t quick = table.quick[cursor.bits >> (64 - QuickBits)];
+  cursor.Skip(quick >> 9);
+  return quick & 0x1FF;
+}
+
+// The comparison tree on the cursor (at least 15 unread bits).
+inline std::uint32_t TreeSymbol(BitCursor& cursor, const DecodeTable& table) {
+  const TreeResult r = DecodeByTree(table, static_cast<std::uint32_t>(cursor.bits >> 48));
+  cursor.Skip(r.length);
   return r.symbol;
+}
+
+// Decodes one symbol from a cursor holding at least 15 unread bits.
+inline std::uint32_t DecodeSymbol(BitCursor& cursor, const DecodeTable& table) {
+  const std::uint32_t s = QuickSymbol(cursor, table);
+  return s != LongCode ? s : TreeSymbol(cursor, table);
+}
+
+inline std::uint32_t DecodeSymbol(BitInput& in, const DecodeTable& table) {
+  in.Prepare();
+  return DecodeSymbol(in.cursor, table);
 }

@@ -2,11 +2,11 @@
 
 #include "archive/archive_state.h"
 
-bool ListArchiveEntries(const char* archivePath, ArchiveListing& listing) {
+namespace {
+
+bool ListEntries(const ArchiveSource& source, ArchiveListing& listing) {
   ArchiveReaderState& r = ArchiveReader;
-  listing = {};
-  r.failure = ArchiveError::None;
-  if (!archivePath || !OpenArchive(archivePath)) return false;
+  if (!OpenArchive(source)) return false;
   listing.solidArchive = (r.mainHeader.headFlags & MainFlagSolid) != 0;
   bool complete = false;
   for (;;) {
@@ -22,6 +22,7 @@ bool ListArchiveEntries(const char* archivePath, ArchiveListing& listing) {
     const FileHeader& h = r.fileHeader;
     ArchiveEntryInfo info{};
     info.name.assign(r.entryName, r.entryNameLength);
+    info.dataStart = EntryDataStart();
     info.packSize = h.packSize;
     info.unpSize = h.unpSize;
     info.fileCrc = h.fileCrc;
@@ -35,13 +36,39 @@ bool ListArchiveEntries(const char* archivePath, ArchiveListing& listing) {
     info.solid = (h.headFlags & FileFlagSolid) != 0;
     info.enciphered = (h.headFlags & FileFlagEnciphered) != 0;
     listing.entries.push_back(std::move(info));
-    if (fseeko(r.archiveFile, static_cast<off_t>(r.nextBlock), SEEK_SET) != 0) {
-      r.failure = ArchiveError::CannotOpen;
-      break;
-    }
+    r.position = r.nextBlock;
   }
-  CloseArchive();
   if (complete) r.failure = ArchiveError::None;
+  return complete;
+}
+
+}  // namespace
+
+bool ListArchiveEntries(const char* archivePath, ArchiveListing& listing) {
+  ArchiveReaderState& r = ArchiveReader;
+  listing = {};
+  r.failure = ArchiveError::None;
+  ArchiveSource source;
+  ArchiveIdentity identity;
+  if (!archivePath || !OpenArchiveFile(archivePath, source, identity)) {
+    r.failure = ArchiveError::CannotOpen;
+    return false;
+  }
+  const bool complete = ListEntries(source, listing);
+  CloseArchiveFile(source);
+  r.source = {};
+  return complete;
+}
+
+bool ListArchiveEntriesInMemory(const ArchiveInMemory& archive, ArchiveListing& listing) {
+  ArchiveReaderState& r = ArchiveReader;
+  listing = {};
+  r.failure = ArchiveError::None;
+  ArchiveSource source;
+  source.memory = archive.bytes;
+  source.size = archive.bytes ? archive.size : 0;
+  const bool complete = ListEntries(source, listing);
+  r.source = {};
   return complete;
 }
 

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "archive/reader.h"
+
 struct ArchiveEntryInfo {
   std::string name;  // as stored (at most 259 bytes); an extended name follows a 0 byte
+  std::uint64_t dataStart;  // where the packed data begins in the archive
   std::uint32_t packSize;
   std::uint32_t unpSize;
   std::uint32_t fileCrc;
@@ -33,6 +36,8 @@ struct ArchiveListing {
 // where reads stop too. False when the archive could not be opened or its headers are
 // damaged; the entries before that point are still listed, and ArchiveFailure() says why.
 bool ListArchiveEntries(const char* archivePath, ArchiveListing& listing);
+// The same for an archive held in memory.
+bool ListArchiveEntriesInMemory(const ArchiveInMemory& archive, ArchiveListing& listing);
 
 // The part of a stored name before its extended form (the whole name when it has none).
 std::string DisplayName(const std::string& storedName);

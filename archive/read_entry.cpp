@@ -1,11 +1,13 @@
 // ReadArchiveEntry: walk to the wanted entry, decode it (and, in a solid archive, every entry
-// before it), check its CRC-32 and hand the buffer over.
+// before it, or every entry since the previous read of the same archive stopped), check its
+// CRC-32 and hand the buffer over.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "archive/archive_state.h"
 #include "archive/crc32.h"
+#include "archive/read_continuation.h"
 #include "archive/unpack.h"
 
 namespace {
@@ -49,6 +51,21 @@ bool UnstoreEntry(std::uint32_t unpSize) {
   return true;
 }
 
+// What the decoder state now depends on: an enciphered entry was decoded either as it is
+// (no password) or deciphered, in which case its first block checks the password later.
+void NoteCipherUse() {
+  const ArchiveReaderState& r = ArchiveReader;
+  const FileHeader& h = r.fileHeader;
+  if (!(h.headFlags & FileFlagEnciphered) || h.unpVer < 20) return;
+  if (r.cipherVersion == 0) {
+    Kept.cipherUse = CipherUse::WithoutPassword;
+  } else if (r.checkBlockTaken) {
+    Kept.cipherUse = CipherUse::WithPassword;
+    std::memcpy(Kept.checkCipherText, r.checkCipherText, CipherBlockSize);
+    std::memcpy(Kept.checkPlainText, r.checkPlainText, CipherBlockSize);
+  }
+}
+
 // Decodes the current entry: into the output when it is the wanted one, otherwise only into
 // the window to carry the solid state on.
 bool ProcessEntry(bool& decodedBefore) {
@@ -71,20 +88,22 @@ bool ProcessEntry(bool& decodedBefore) {
   if (directory || (stored && !r.found)) return true;
 
   r.cipherVersion = 0;
+  r.checkBlockTaken = false;
   if (r.password[0] != '\0' && (h.headFlags & FileFlagEnciphered)) {
     r.cipherVersion = h.unpVer;
-    SetCipherKey(r.password, r.keyWords);
+    StartEntryCipher(r.password, r.keyWords);
   }
   r.packedLeft = (h.headFlags & BlockFlagHasData) ? h.packSize : 0;
-  if (fseeko(r.archiveFile, static_cast<off_t>(EntryDataStart()), SEEK_SET) != 0)
-    return Fail(ArchiveError::CannotOpen);
+  r.position = EntryDataStart();
 
   if (stored) return UnstoreEntry(h.unpSize);
-  // The first entry decoded in a read has no state to continue from.
+  // The first entry decoded from the archive's start has no state to continue from.
   const bool solid = (h.headFlags & FileFlagSolid) && decodedBefore;
   decodedBefore = true;
   const UnpackOutput out{r.found ? r.output : nullptr, r.written, h.unpSize};
-  if (!Unpack(r.workMemory, h.unpSize, solid, out)) return Fail(ArchiveError::BadData);
+  if (!Unpack(h.unpSize, solid, out, PackedReader{PackedInputReader, nullptr}))
+    return Fail(ArchiveError::BadData);
+  NoteCipherUse();
   return true;
 }
 
@@ -97,49 +116,74 @@ bool CheckWantedEntry() {
   return true;
 }
 
-bool ExtractWanted(const char* archivePath) {
+// Walks the headers from the first block to where the kept state stopped: true when they
+// are the ones the kept state was made from. Leaves the position there.
+bool HeadersUnchanged() {
+  ArchiveReaderState& r = ArchiveReader;
+  while (r.position < Kept.nextBlock) {
+    if (FindNextFileHeader() == 0 || r.blockRecord.headType == BlockOldSubblock) return false;
+    r.position = r.nextBlock;
+  }
+  return r.position == Kept.nextBlock && r.headerDigest == Kept.headerDigest;
+}
+
+bool ExtractWanted(const ArchiveSource& source, const ArchiveIdentity& identity) {
   ArchiveReaderState& r = ArchiveReader;
   r.found = false;
-  if (!OpenArchive(archivePath)) return false;
-  r.workMemory = static_cast<std::uint8_t*>(std::malloc(WorkMemorySize));
-  if (!r.workMemory) return Fail(ArchiveError::OutOfMemory);
+  if (!OpenArchive(source)) return false;
+  if (!AllocateWindow()) return Fail(ArchiveError::OutOfMemory);
 
   const bool solidArchive = (r.mainHeader.headFlags & MainFlagSolid) != 0;
   bool decodedBefore = false;
+  if (MayContinue(identity, r.wantedName, r.password, r.keyWords) && HeadersUnchanged()) {
+    decodedBefore = Kept.decodedBefore;
+  } else {
+    ForgetKeptRead();
+    Kept.identity = identity;
+    if (!OpenArchive(source)) return false;  // back to the first block, digest afresh
+  }
+  // From here the decoder state changes: it is kept again only when this read succeeds.
+  Kept.valid = false;
   while (FindNextFileHeader() > 0) {
     if (r.blockRecord.headType == BlockOldSubblock) return Fail(ArchiveError::OldSubblock);
     r.found = NamesMatch(r.wantedName, r.entryName);
+    Kept.passedNames.insert(NameKey(r.entryName));
     if (solidArchive || r.found) {
       if (!ProcessEntry(decodedBefore)) return false;
-      if (r.found) return CheckWantedEntry();
+      if (r.found) {
+        if (!CheckWantedEntry()) return false;
+        Kept.valid = true;
+        Kept.nextBlock = r.nextBlock;
+        Kept.headerDigest = r.headerDigest;
+        // Outside a solid archive only the wanted entry is decoded, each from the start.
+        Kept.decodedBefore = solidArchive && decodedBefore;
+        return true;
+      }
     }
-    if (fseeko(r.archiveFile, static_cast<off_t>(r.nextBlock), SEEK_SET) != 0)
-      return Fail(ArchiveError::CannotOpen);
+    r.position = r.nextBlock;
   }
   return false;  // the walk has set why it ended
 }
 
-}  // namespace
-
-int ReadArchiveEntryWithKeys(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName,
-                             const char* archivePath, const char* password,
-                             const CipherKeyWords& keyWords) {
+// The steps around the walk that every read takes, from a file or from memory.
+int ReadEntry(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName, const char* password,
+              const CipherKeyWords& keyWords, const ArchiveSource* source, const ArchiveIdentity& identity) {
   ArchiveReaderState& r = ArchiveReader;
-  r.failure = ArchiveError::None;
   CopyText(r.wantedName, sizeof r.wantedName, entryName);
   if (password) CopyText(r.password, sizeof r.password, password);
   r.keyWords = keyWords;
   r.output = nullptr;
   r.written = outSize;
   *outSize = 0;
+  ResetReadKey();
 
-  const bool ok = archivePath && ExtractWanted(archivePath);
+  const bool ok = source && ExtractWanted(*source, identity);
 
   std::memset(r.password, 0, sizeof r.password);
   std::memset(&ArchiveCipher, 0, sizeof ArchiveCipher);
-  CloseArchive();
-  std::free(r.workMemory);
-  r.workMemory = nullptr;
+  ResetReadKey();
+  r.source = {};
+  if (!ok) ForgetKeptRead();
   if (ok) {
     r.failure = ArchiveError::None;
     *outData = r.output;
@@ -152,6 +196,42 @@ int ReadArchiveEntryWithKeys(std::uint8_t** outData, std::uint32_t* outSize, con
   r.output = nullptr;
   r.written = nullptr;
   return ok ? 1 : 0;
+}
+
+}  // namespace
+
+int ReadArchiveEntryWithKeys(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName,
+                             const char* archivePath, const char* password,
+                             const CipherKeyWords& keyWords) {
+  ArchiveReader.failure = ArchiveError::None;
+  ArchiveSource source;
+  ArchiveIdentity identity;
+  const bool opened = archivePath && OpenArchiveFile(archivePath, source, identity);
+  const int ok = ReadEntry(outData, outSize, entryName, password, keyWords, opened ? &source : nullptr, identity);
+  CloseArchiveFile(source);
+  return ok;
+}
+
+int ReadArchiveEntryInMemory(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName,
+                             const ArchiveInMemory& archive, const char* password,
+                             const CipherKeyWords& keyWords) {
+  ArchiveReader.failure = ArchiveError::None;
+  ArchiveSource source;
+  source.memory = archive.bytes;
+  source.size = archive.bytes ? archive.size : 0;
+  ArchiveIdentity identity;
+  identity.inMemory = true;
+  identity.address = archive.bytes;
+  identity.generation = archive.generation;
+  identity.size = source.size;
+  return ReadEntry(outData, outSize, entryName, password, keyWords, &source, identity);
+}
+
+void ReleaseArchiveReader() {
+  ForgetKeptRead();
+  // Give the memory of the walked names back too.
+  std::unordered_set<std::uint64_t>().swap(Kept.passedNames);
+  ReleaseWindow();
 }
 
 int ReadArchiveEntry(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName,

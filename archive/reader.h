@@ -1,13 +1,28 @@
 // The show's reader of its asset archive: one named entry of a RAR 2.0 archive into memory.
 // Depends on the standard library only (crc32, cipher, decompressor of this folder).
 //
-// Not reentrant: one read runs at a time (the reader keeps process-wide state, and the
-// decompressor's tables survive from one entry to the next within a read).
+// Not reentrant: one read runs at a time (the reader keeps process-wide state).
+//
+// Every read stands alone to its caller: it gives the bytes and the failure that a read in a
+// fresh process would give. Behind that, a read of a solid archive continues the decoding
+// where the previous successful read of the same archive stopped, when the wanted entry lies
+// ahead of it; in every other case it starts from the archive's beginning. The kept state
+// holds no password and no key; it is released by ReleaseArchiveReader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "archive/cipher.h"
+
+// An archive held in memory. Reads of the same bytes (same address, size and generation)
+// continue one another as reads of one file do; a caller that changes the bytes in place
+// gives them a new generation.
+struct ArchiveInMemory {
+  const std::uint8_t* bytes;
+  std::size_t size;
+  std::uint64_t generation;
+};
 
 // Reads the entry `entryName` (matched by NamesMatch) of the archive at `archivePath`,
 // deciphering with `password` (null: none) under the show's initial key words. On success
@@ -21,6 +36,15 @@ int ReadArchiveEntry(std::uint8_t** outData, std::uint32_t* outSize, const char*
 int ReadArchiveEntryWithKeys(std::uint8_t** outData, std::uint32_t* outSize,
                              const char* entryName, const char* archivePath,
                              const char* password, const CipherKeyWords& keyWords);
+
+// The same read from an archive held in memory.
+int ReadArchiveEntryInMemory(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName,
+                             const ArchiveInMemory& archive, const char* password,
+                             const CipherKeyWords& keyWords);
+
+// Frees what the reader keeps between reads (the decoder's window and state). Safe to call
+// at any time and more than once; the next read starts afresh.
+void ReleaseArchiveReader();
 
 // True when two entry names are the same but for the case of ASCII letters, and with "\",
 // "/" and "_" taken as one character.

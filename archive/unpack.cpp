@@ -1,7 +1,16 @@
 // The decoding loop: literals, matches with new, old and short distances, table switches,
 // the multimedia mode, and the flush of the window into the wanted entry's buffer.
+//
+// Every step is taken by one of two paths with the same results. The careful path checks at
+// each step, as the format's rules are written: the input's end, the flush of the window,
+// the window's wrap. The fast loops run stretches of steps in which none of those checks can
+// fire: enough valid input lies ahead for a whole step, the write position is far from the
+// window's end and from the unflushed bytes, and the entry is not complete. They keep the bit
+// register and positions in locals and copy matches in whole words where that gives the same
+// bytes as the byte-by-byte copy.
 #include "archive/unpack.h"
 
+#include <cstdlib>
 #include <cstring>
 
 UnpackState Unpacker;
@@ -27,12 +36,9 @@ constexpr std::uint8_t ShortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
 // Matches come within this many bytes of the unflushed data before the window is flushed;
 // the longest match is 260 bytes, so no match overwrites bytes not yet copied out.
 constexpr std::uint32_t FlushMargin = 270;
-constexpr std::uint32_t RefillPosition = 8162;
 
-void InitUnpackState(std::uint8_t* window, bool solid) {
+void InitUnpackState(bool solid) {
   UnpackState& u = Unpacker;
-  u.input.bytePos = 0;
-  u.input.bitPos = 0;
   if (solid) return;
   u.currentChannel = 0;
   u.channelDelta = 0;
@@ -44,38 +50,76 @@ void InitUnpackState(std::uint8_t* window, bool solid) {
   std::memset(u.previousLengths, 0, sizeof u.previousLengths);
   u.writePos = 0;
   u.flushedPos = 0;
-  std::memset(window, 0, WindowSize);
+  // The whole window reads as zeros; only the bytes written since the last clearing differ.
+  std::memset(u.window, 0, u.windowUsed);
+  u.windowUsed = 0;
 }
 
-void CopyMatch(std::uint8_t* window, std::uint32_t length, std::uint32_t distance) {
-  UnpackState& u = Unpacker;
+// Bytes [from, from + length) of the window (wrapping) are being written.
+void NoteWritten(UnpackState& u, std::uint32_t from, std::uint32_t length) {
+  const std::uint32_t end = from + length;
+  if (end > u.windowUsed) u.windowUsed = end >= WindowSize ? WindowSize : end;
+}
+
+void RememberOldDistance(UnpackState& u, std::uint32_t length, std::uint32_t distance) {
   u.oldDistances[u.oldDistanceIndex & 3] = distance;
   ++u.oldDistanceIndex;
   u.lastDistance = distance;
   u.lastLength = length;
   u.bytesToProduce -= length;
+}
 
-  std::uint32_t dest = u.writePos & WindowMask;
+// The byte-by-byte copy of the format, which repeats the pattern of an overlapping match and
+// wraps both positions around the window. Returns the new write position.
+std::uint32_t CopyBytes(std::uint8_t* window, std::uint32_t dest, std::uint32_t length, std::uint32_t distance) {
   std::uint32_t src = (dest - distance) & WindowMask;
-  // Whole runs when neither side wraps and the two do not overlap; otherwise byte by byte,
-  // which repeats the pattern of an overlapping match.
-  if (dest + length <= WindowSize && src + length <= WindowSize &&
-      (src + length <= dest || dest + length <= src)) {
-    std::memcpy(window + dest, window + src, length);
-    u.writePos = (dest + length) & WindowMask;
-    return;
-  }
   for (std::uint32_t k = 0; k < length; ++k) {
     window[dest] = window[src];
     dest = (dest + 1) & WindowMask;
     src = (src + 1) & WindowMask;
   }
-  u.writePos = dest;
+  return dest;
+}
+
+void Copy8(std::uint8_t* d, const std::uint8_t* s) {
+  std::uint64_t v;
+  std::memcpy(&v, s, 8);
+  std::memcpy(d, &v, 8);
+}
+void Copy4(std::uint8_t* d, const std::uint8_t* s) {
+  std::uint32_t v;
+  std::memcpy(&v, s, 4);
+  std::memcpy(d, &v, 4);
+}
+
+// A match whose destination does not reach the window's end. Whole words when the source lies
+// at least eight bytes behind without wrapping: each word then reads only bytes that are
+// final, so the result is the byte-by-byte one. Nothing beyond the match is written, because
+// the bytes after it are still the window's old contents that far matches may read.
+[[gnu::always_inline]] inline void CopyMatchInWindow(std::uint8_t* window, std::uint32_t dest, std::uint32_t length, std::uint32_t distance) {
+  std::uint8_t* d = window + dest;
+  if (distance >= 8 && distance <= dest) {
+    const std::uint8_t* s = d - distance;
+    if (length >= 8) {
+      std::uint32_t k = 0;
+      for (; k + 8 <= length; k += 8) Copy8(d + k, s + k);
+      if (k < length) Copy8(d + length - 8, s + length - 8);
+    } else if (length >= 4) {
+      Copy4(d, s);
+      Copy4(d + length - 4, s + length - 4);
+    } else {
+      for (std::uint32_t k = 0; k < length; ++k) d[k] = s[k];
+    }
+  } else if (distance == 1 && dest > 0) {
+    std::memset(d, d[-1], length);
+  } else {
+    CopyBytes(window, dest, length, distance);
+  }
 }
 
 // Copies the window bytes not yet flushed into the wanted entry's buffer. Bytes that would
 // not fit end the entry (it then fails for its size).
-void Flush(const std::uint8_t* window, const UnpackOutput& out) {
+void Flush(const UnpackOutput& out) {
   UnpackState& u = Unpacker;
   const std::uint32_t write = u.writePos & WindowMask;
   const std::uint32_t flushed = u.flushedPos & WindowMask;
@@ -87,8 +131,8 @@ void Flush(const std::uint8_t* window, const UnpackOutput& out) {
     u.bytesToProduce = -1;
     return;
   }
-  std::memcpy(out.data + *out.written, window + flushed, first);
-  std::memcpy(out.data + *out.written + first, window, second);
+  std::memcpy(out.data + *out.written, u.window + flushed, first);
+  std::memcpy(out.data + *out.written + first, u.window, second);
   *out.written += first + second;
 }
 
@@ -96,7 +140,7 @@ void Flush(const std::uint8_t* window, const UnpackOutput& out) {
 bool ReadTrailingTables() {
   UnpackState& u = Unpacker;
   BitInput& in = u.input;
-  if (in.Overrun() || in.validCount < in.bytePos + 5) return true;
+  if (in.Overrun() || in.BytesLeft() < 5) return true;
   if (u.audioMode) {
     if (DecodeSymbol(in, u.audioTables[u.currentChannel]) == 256) return ReadCodeTables();
   } else if (DecodeSymbol(in, u.mainTable) == 269) {
@@ -105,79 +149,268 @@ bool ReadTrailingTables() {
   return true;
 }
 
-// One step of LZ mode. False when a table switch met damaged data.
-bool DecodeLzStep(std::uint8_t* window) {
+// One step of LZ mode on the careful path. False when a table switch met damaged data.
+bool CarefulLzStep() {
   UnpackState& u = Unpacker;
   BitInput& in = u.input;
+  std::uint8_t* window = u.window;
   const std::uint32_t s = DecodeSymbol(in, u.mainTable);
+  std::uint32_t length, distance;
   if (s < 256) {
+    NoteWritten(u, u.writePos, 1);
     window[u.writePos++] = static_cast<std::uint8_t>(s);
     --u.bytesToProduce;
     return true;
   }
   if (s >= 270) {
     const std::uint32_t k = s - 270;
-    std::uint32_t length = LengthBase[k] + 3 + in.GetBits(LengthBits[k]);
+    length = LengthBase[k] + 3 + in.GetBits(LengthBits[k]);
     const std::uint32_t d = DecodeSymbol(in, u.distanceTable);
-    const std::uint32_t distance = DistanceBase[d] + 1 + in.GetBits(DistanceBits[d]);
+    distance = DistanceBase[d] + 1 + in.GetBits(DistanceBits[d]);
     if (distance >= 0x40000) ++length;
     if (distance >= 0x2000) ++length;
-    CopyMatch(window, length, distance);
-    return true;
-  }
-  if (s == 269) return ReadCodeTables();
-  if (s == 256) {
-    CopyMatch(window, u.lastLength, u.lastDistance);
-    return true;
-  }
-  if (s < 261) {
-    const std::uint32_t distance = u.oldDistances[(u.oldDistanceIndex - (s - 256)) & 3];
+  } else if (s == 269) {
+    return ReadCodeTables();
+  } else if (s == 256) {
+    length = u.lastLength;
+    distance = u.lastDistance;
+  } else if (s < 261) {
+    distance = u.oldDistances[(u.oldDistanceIndex - (s - 256)) & 3];
     const std::uint32_t r = DecodeSymbol(in, u.repeatTable);
-    std::uint32_t length = LengthBase[r] + 2 + in.GetBits(LengthBits[r]);
+    length = LengthBase[r] + 2 + in.GetBits(LengthBits[r]);
     if (distance >= 0x40000) ++length;
     if (distance >= 0x2000) ++length;
     if (distance >= 0x101) ++length;
-    CopyMatch(window, length, distance);
-    return true;
+  } else {
+    const std::uint32_t k = s - 261;
+    distance = ShortBase[k] + 1 + in.GetBits(ShortBits[k]);
+    length = 2;
   }
-  const std::uint32_t k = s - 261;
-  const std::uint32_t distance = ShortBase[k] + 1 + in.GetBits(ShortBits[k]);
-  CopyMatch(window, 2, distance);
+  RememberOldDistance(u, length, distance);
+  NoteWritten(u, u.writePos & WindowMask, length);
+  u.writePos = CopyBytes(window, u.writePos & WindowMask, length, distance);
   return true;
 }
 
-// One step of multimedia mode. False when a table switch met damaged data.
-bool DecodeAudioStep(std::uint8_t* window) {
+// One step of multimedia mode on the careful path.
+bool CarefulAudioStep() {
   UnpackState& u = Unpacker;
   const std::uint32_t s = DecodeSymbol(u.input, u.audioTables[u.currentChannel]);
   if (s == 256) return ReadCodeTables();
-  window[u.writePos++] = DecodeAudioByte(u.channels[u.currentChannel], u.channelDelta, s);
+  NoteWritten(u, u.writePos, 1);
+  u.window[u.writePos++] = DecodeAudioByte(u.channels[u.currentChannel], u.channelDelta, s);
   if (++u.currentChannel == u.channelCount) u.currentChannel = 0;
   --u.bytesToProduce;
   return true;
 }
 
-}  // namespace
+// The last write position from which a step of at most 260 bytes neither triggers a flush
+// nor reaches the window's end.
+std::uint32_t FastWriteLimit(const UnpackState& u) {
+  return (u.flushedPos > u.writePos ? u.flushedPos : WindowSize) - FlushMargin;
+}
 
-bool Unpack(std::uint8_t* window, std::uint32_t unpSize, bool solid, const UnpackOutput& out) {
+enum class FastResult { Done, Failed };
+
+// The fast loops are built twice: for every x86-64, and for processors with BMI2, whose
+// shifts by a register amount take any register (the bit register is shifted by a variable
+// amount at every symbol). The loader picks one at start; both give the same results.
+#if defined(__x86_64__)
+#define KV_FAST_LOOP __attribute__((target_clones("default", "bmi2")))
+#else
+#define KV_FAST_LOOP
+#endif
+
+// The last write position at which a fast step may start: below FastWriteLimit, and not
+// beyond the entry's end. Inside the fast loops the window does not wrap, so the bytes still
+// to produce fall exactly as the write position rises, and "bytes to produce >= 0" is
+// "write position <= start + bytes to produce".
+std::uint32_t FastStop(const UnpackState& u) {
+  const std::uint64_t entryEnd = std::uint64_t(u.writePos) + std::uint64_t(u.bytesToProduce);
+  const std::uint32_t limit = FastWriteLimit(u);
+  return entryEnd < limit ? static_cast<std::uint32_t>(entryEnd) : limit;
+}
+
+// Fast LZ steps while their conditions hold (see the top of this file). Returns Failed when a
+// table switch met damaged data; otherwise the state is where the careful path takes over.
+KV_FAST_LOOP FastResult FastLz() {
   UnpackState& u = Unpacker;
-  InitUnpackState(window, solid);
-  FillInputFirst(u.input);
-  if (!solid && !ReadCodeTables()) return false;
+  BitInput& in = u.input;
+  const std::uint8_t* const buffer = in.buffer;
+  std::uint8_t* const window = u.window;
+  if (in.validEnd < FastInputMargin || u.bytesToProduce < 0) return FastResult::Done;
+  const std::uint32_t inputLimit = in.validEnd - FastInputMargin;
+  BitCursor c;
+  c.CopyFrom(in.cursor);
+  const std::uint32_t startPos = u.writePos;
+  std::uint32_t wpos = startPos;
+  const std::uint32_t stop = FastStop(u);
+  auto store = [&] {
+    in.cursor.CopyFrom(c);
+    NoteWritten(u, wpos, 0);
+    u.bytesToProduce -= wpos - startPos;
+    u.writePos = wpos;
+  };
+  while (c.next <= inputLimit && wpos <= stop) {
+    c.Refill(buffer);
+    // A run of literals: up to three from one refill (15 bits each at most), each a step of
+    // its own with its own check.
+    std::uint32_t s = QuickSymbol(c, u.mainTable);
+    if (s < 256) {
+      window[wpos++] = static_cast<std::uint8_t>(s);
+      if (wpos > stop) break;
+      s = QuickSymbol(c, u.mainTable);
+      if (s < 256) {
+        window[wpos++] = static_cast<std::uint8_t>(s);
+        if (wpos > stop) break;
+        s = QuickSymbol(c, u.mainTable);
+        if (s < 256) {
+          window[wpos++] = static_cast<std::uint8_t>(s);
+          continue;
+        }
+      }
+    }
+    if (s == LongCode) s = TreeSymbol(c, u.mainTable);  // at least 26 bits are left
+    // The step's remaining fields need up to 36 more bits. One more refill stays within the
+    // margin checked at the top.
+    c.Refill(buffer);
+    if (s < 256) {
+      window[wpos++] = static_cast<std::uint8_t>(s);
+      continue;
+    }
+    std::uint32_t length, distance;
+    if (s >= 270) {
+      const std::uint32_t k = s - 270;
+      length = LengthBase[k] + 3 + c.Take(LengthBits[k]);
+      const std::uint32_t d = DecodeSymbol(c, u.distanceTable);
+      distance = DistanceBase[d] + 1 + c.Take(DistanceBits[d]);
+      length += (distance >= 0x2000) + (distance >= 0x40000);
+    } else if (s == 256) {
+      length = u.lastLength;
+      distance = u.lastDistance;
+    } else if (s < 261) {
+      distance = u.oldDistances[(u.oldDistanceIndex - (s - 256)) & 3];
+      const std::uint32_t r = DecodeSymbol(c, u.repeatTable);
+      length = LengthBase[r] + 2 + c.Take(LengthBits[r]);
+      length += (distance >= 0x2000) + (distance >= 0x40000) + (distance >= 0x101);
+    } else if (s < 269) {
+      const std::uint32_t k = s - 261;
+      distance = ShortBase[k] + 1 + c.Take(ShortBits[k]);
+      length = 2;
+    } else {
+      store();
+      if (!ReadCodeTables()) return FastResult::Failed;
+      return FastResult::Done;  // the careful path goes on, in whichever mode the tables chose
+    }
+    u.oldDistances[u.oldDistanceIndex & 3] = distance;
+    ++u.oldDistanceIndex;
+    u.lastDistance = distance;
+    u.lastLength = length;
+    CopyMatchInWindow(window, wpos, length, distance);
+    wpos += length;
+  }
+  store();
+  return FastResult::Done;
+}
 
+// Fast multimedia steps: up to three symbols from one refill. The predictors are worked on
+// in a local copy, which the window's byte stores cannot touch, so that the compiler keeps
+// them in registers (all of them for a single channel, the common case).
+template <bool Mono>
+[[gnu::always_inline]] inline FastResult FastAudio() {
+  UnpackState& u = Unpacker;
+  BitInput& in = u.input;
+  const std::uint8_t* const buffer = in.buffer;
+  std::uint8_t* const window = u.window;
+  if (in.validEnd < FastInputMargin || u.bytesToProduce < 0) return FastResult::Done;
+  const std::uint32_t inputLimit = in.validEnd - FastInputMargin;
+  BitCursor c;
+  c.CopyFrom(in.cursor);
+  const std::uint32_t startPos = u.writePos;
+  std::uint32_t wpos = startPos;
+  const std::uint32_t stop = FastStop(u);
+  const std::uint32_t channels = Mono ? 1 : u.channelCount;
+  std::uint32_t channel = Mono ? 0 : u.currentChannel;
+  AudioChannel predictors[Mono ? 1 : MaxChannels];
+  for (std::uint32_t k = 0; k < (Mono ? 1 : MaxChannels); ++k) predictors[k] = u.channels[k];
+  int delta = u.channelDelta;
+  bool switchTables = false;
+  while (c.next <= inputLimit && wpos <= stop) {
+    c.Refill(buffer);
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t s = DecodeSymbol(c, u.audioTables[channel]);
+      if (s == 256) {
+        switchTables = true;
+        break;
+      }
+      window[wpos++] = DecodeAudioByte(predictors[channel], delta, s);
+      if (!Mono && ++channel == channels) channel = 0;
+      if (wpos > stop) break;
+    }
+    if (switchTables) break;
+  }
+  in.cursor.CopyFrom(c);
+  NoteWritten(u, wpos, 0);
+  u.bytesToProduce -= wpos - startPos;
+  u.writePos = wpos;
+  u.currentChannel = channel;
+  u.channelDelta = delta;
+  for (std::uint32_t k = 0; k < (Mono ? 1 : MaxChannels); ++k) u.channels[k] = predictors[k];
+  if (switchTables && !ReadCodeTables()) return FastResult::Failed;
+  return FastResult::Done;
+}
+
+KV_FAST_LOOP FastResult FastAudioOneChannel() { return FastAudio<true>(); }
+KV_FAST_LOOP FastResult FastAudioChannels() { return FastAudio<false>(); }
+
+FastResult FastSteps() {
+  if (!Unpacker.audioMode) return FastLz();
+  return Unpacker.channelCount == 1 ? FastAudioOneChannel() : FastAudioChannels();
+}
+
+bool DecodeEntry(std::uint32_t unpSize, bool solid, const UnpackOutput& out) {
+  UnpackState& u = Unpacker;
+  if (!solid && !ReadCodeTables()) return false;
   u.bytesToProduce = std::int64_t(unpSize) - 1;
   while (u.bytesToProduce >= 0) {
     u.writePos &= WindowMask;
-    if (u.input.bytePos > RefillPosition) FillInput(u.input);
     // Symbols that produce nothing could otherwise go on forever over exhausted input.
     if (u.input.Overrun()) return false;
-    if (((u.flushedPos - u.writePos) & WindowMask) < FlushMargin && u.flushedPos != u.writePos) Flush(window, out);
-    const bool ok = u.audioMode ? DecodeAudioStep(window) : DecodeLzStep(window);
-    if (!ok) return false;
+    if (((u.flushedPos - u.writePos) & WindowMask) < FlushMargin && u.flushedPos != u.writePos) Flush(out);
+    if (!u.input.ended && !u.input.RoomForFastStep()) u.input.LoadMore();
+    // (The flush check above leaves the unflushed bytes at least FlushMargin ahead.)
+    if (u.bytesToProduce >= 0 && u.input.RoomForFastStep() && u.writePos <= FastWriteLimit(u)) {
+      if (FastSteps() == FastResult::Failed) return false;
+      continue;
+    }
+    if (!(u.audioMode ? CarefulAudioStep() : CarefulLzStep())) return false;
   }
   // The last step may itself have read beyond the data.
   if (u.input.Overrun()) return false;
   if (!ReadTrailingTables()) return false;
-  Flush(window, out);
+  Flush(out);
   return true;
+}
+
+}  // namespace
+
+bool AllocateWindow() {
+  UnpackState& u = Unpacker;
+  if (u.window) return true;
+  // Fresh memory from calloc reads as zeros without being written.
+  u.window = static_cast<std::uint8_t*>(std::calloc(1, WindowSize));
+  u.windowUsed = 0;
+  return u.window != nullptr;
+}
+
+void ReleaseWindow() {
+  std::free(Unpacker.window);
+  Unpacker.window = nullptr;
+  Unpacker.windowUsed = 0;
+}
+
+bool Unpack(std::uint32_t unpSize, bool solid, const UnpackOutput& out, const PackedReader& packed) {
+  InitUnpackState(solid);
+  Unpacker.input.Start(packed);
+  return DecodeEntry(unpSize, solid, out);
 }

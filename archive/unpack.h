@@ -1,6 +1,6 @@
 // Internal: the RAR 2.0 decompressor (LZ with a 1 MiB window, and the multimedia mode of up
-// to four predicted channels). Its state survives from one entry to the next within a read,
-// so that a solid entry continues where the previous one stopped.
+// to four predicted channels). Its state survives from one entry to the next, so that a solid
+// entry continues where the previous one stopped.
 #pragma once
 
 #include <cstdint>
@@ -34,12 +34,19 @@ struct UnpackState {
   std::uint32_t currentChannel;
   int channelDelta;
   AudioChannel channels[MaxChannels];
+  std::uint8_t* window;     // WindowSize bytes, or null before AllocateWindow
+  std::uint32_t windowUsed;  // bytes from the window's start that may be other than zero
   std::uint32_t writePos;
   std::uint32_t flushedPos;
   std::int64_t bytesToProduce;
 };
 
 extern UnpackState Unpacker;
+
+// The window lives from its first use to ReleaseWindow, so that a later read can continue a
+// solid stream. False when it cannot be allocated.
+bool AllocateWindow();
+void ReleaseWindow();
 
 // Where the produced bytes go: the wanted entry's buffer, or nowhere (data null) for an
 // entry that is only decoded to carry the solid state on.
@@ -49,10 +56,10 @@ struct UnpackOutput {
   std::uint32_t capacity;
 };
 
-// Decodes one entry of `unpSize` bytes from PackedInput into `window` (WindowSize bytes).
-// `solid` continues the state of the entry decoded before it in the same read. Returns false
-// when the packed data ran out or was malformed before the entry was whole.
-bool Unpack(std::uint8_t* window, std::uint32_t unpSize, bool solid, const UnpackOutput& out);
+// Decodes one entry of `unpSize` bytes from `packed` into the window (AllocateWindow first).
+// `solid` continues the state of the entry decoded before it. Returns false when the packed
+// data ran out or was malformed before the entry was whole.
+bool Unpack(std::uint32_t unpSize, bool solid, const UnpackOutput& out, const PackedReader& packed);
 
 // Reads a table header (new code lengths, mode and channel count). False on damaged data.
 bool ReadCodeTables();

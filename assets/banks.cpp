@@ -81,6 +81,8 @@ bool LoadTextureBank() {
     if (!LoadArchiveTexture(Device, kTextureEntries[slot], &TextureBank[slot])) return false;
     Device->SetTexture(0, TextureBank[slot]);
   }
+  // The archive is not read again: the reader's window can go now.
+  ReleaseArchiveReader();
   return true;
 }
 
@@ -109,6 +111,7 @@ bool LoadMeshBank() {
 void ReleaseTextureBank() {
   for (IDirect3DTexture8*& slot : TextureBank) ReleaseSlot(slot);
   ReleaseSlot(LoadingTexture);
+  ReleaseArchiveReader();
 }
 
 void ReleaseMeshBank() {

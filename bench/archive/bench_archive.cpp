@@ -1,14 +1,16 @@
-// Decompression throughput of the archive reader (MB/s of output) on a large LZ entry of
-// text-like and binary-like data, a multimedia entry of 16-bit stereo PCM, the same two
-// enciphered, and the cipher and CRC-32 alone. Inputs are packed by the archive writer.
+// Decompression throughput of the archive reader (MB/s of output), reading archives held in
+// memory: a large LZ entry of text-like and binary-like data, a multimedia entry of 16-bit
+// stereo PCM, the same two enciphered (packed by the archive writer); the literal-heavy JPEG
+// entry and the multimedia entry of the fixtures, made by another program; and the cipher
+// and CRC-32 alone.
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,11 +58,10 @@ Bytes StereoPcm(std::size_t frames) {
   return out;
 }
 
-// An archive file in /tmp for the life of the program.
 struct BenchArchive {
-  std::string path;
-  std::size_t size;
-  ~BenchArchive() { std::remove(path.c_str()); }
+  Bytes bytes;
+  std::string entry;
+  std::size_t size;  // of the entry, unpacked
 };
 
 BenchArchive MakeArchive(const char* tag, const Bytes& data, MultimediaChoice multimedia, const char* password) {
@@ -73,12 +74,18 @@ BenchArchive MakeArchive(const char* tag, const Bytes& data, MultimediaChoice mu
     std::fprintf(stderr, "cannot build the %s archive: %s\n", tag, error.c_str());
     std::exit(1);
   }
-  const std::string path = "/tmp/kv-bench-archive-" + std::string(tag) + "-" + std::to_string(getpid());
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(archive.data(), 1, archive.size(), f);
-  std::fclose(f);
   std::fprintf(stderr, "%s: %zu bytes packed into %zu\n", tag, data.size(), archive.size());
-  return {path, data.size()};
+  return {archive, "entry", data.size()};
+}
+
+BenchArchive Fixture(const char* file, const char* entry, std::size_t size) {
+  std::ifstream in(std::string(KELVARIN_FIXTURE_DIR "/rar/") + file, std::ios::binary);
+  Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+  if (bytes.empty()) {
+    std::fprintf(stderr, "cannot read the fixture %s\n", file);
+    std::exit(1);
+  }
+  return {bytes, entry, size};
 }
 
 const Bytes& LzData() {
@@ -90,11 +97,14 @@ const Bytes& PcmData() {
   return data;
 }
 
-void ReadBench(benchmark::State& state, const BenchArchive& archive, const char* password) {
+// Every iteration reads the same entry again, which starts from the archive's beginning.
+void ReadBench(benchmark::State& state, const BenchArchive& archive, const char* password,
+               const CipherKeyWords& keys = ShowKeyWords) {
+  const ArchiveInMemory memory{archive.bytes.data(), archive.bytes.size(), 1};
   for (auto _ : state) {
     std::uint8_t* data = nullptr;
     std::uint32_t size = 0;
-    if (!ReadArchiveEntry(&data, &size, "entry", archive.path.c_str(), password)) {
+    if (!ReadArchiveEntryInMemory(&data, &size, archive.entry.c_str(), memory, password, keys)) {
       state.SkipWithError(ArchiveErrorText(ArchiveFailure()));
       break;
     }
@@ -102,6 +112,16 @@ void ReadBench(benchmark::State& state, const BenchArchive& archive, const char*
     std::free(data);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * archive.size));
+}
+
+// A JPEG picture: nearly every symbol a literal, the case of the show's own pictures.
+void BM_ReadLiterals(benchmark::State& state) {
+  static const BenchArchive archive = Fixture("unrarkit_Folder_Archive.rar", "G070-Cliff\\image.jpg", 374700);
+  ReadBench(state, archive, nullptr);
+}
+void BM_ReadMultimediaFixture(benchmark::State& state) {
+  static const BenchArchive archive = Fixture("zxtune_mm.rar", "1.M", 99072);
+  ReadBench(state, archive, nullptr);
 }
 
 void BM_ReadLz(benchmark::State& state) {
@@ -138,6 +158,8 @@ void BM_Crc32(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
 }
 
+BENCHMARK(BM_ReadLiterals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMultimediaFixture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLz)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMultimedia)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLzEnciphered)->Unit(benchmark::kMillisecond);

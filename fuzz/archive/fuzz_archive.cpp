@@ -1,38 +1,75 @@
-// Drives the archive reader with arbitrary archive bytes, entry names and passwords.
+// Drives the archive reader with arbitrary archive bytes held in memory, entry names and
+// passwords, and sequences of reads of one archive, so that reads that continue the solid
+// state of the read before them are fuzzed too. Every read of a sequence must give what the
+// same read gives from scratch.
 // Input: [options][name length][password length][name][password][archive bytes]; option
-// bit 0 picks the standard initial key words. Besides the given name, the first entries the
-// listing finds are read too, so that mutations reach the decoder without guessing names.
-#include <unistd.h>
-
+// bit 0 picks the standard initial key words, bits 1-2 the order of the sequence, bit 3
+// leaves the password out of every other read.
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "archive/entry_list.h"
 #include "archive/reader.h"
 
 namespace {
 
-const std::string& ArchivePath() {
-  static const std::string path = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                                  std::string("/kv-fuzz-archive-") + std::to_string(getpid());
-  return path;
+struct Outcome {
+  int ok;
+  std::uint32_t size;
+  std::uint32_t sum;  // a digest of the bytes, enough to tell two results apart
+  ArchiveError error;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::uint64_t Generation = 0;
+
+Outcome Read(const std::uint8_t* archive, std::size_t size, std::uint64_t generation, const std::string& name,
+             const std::string& password, bool standardKeys) {
+  std::uint8_t* data = nullptr;
+  std::uint32_t outSize = 0;
+  const ArchiveInMemory memory{archive, size, generation};
+  Outcome o{};
+  o.ok = ReadArchiveEntryInMemory(&data, &outSize, name.c_str(), memory, password.empty() ? nullptr : password.c_str(),
+                                  standardKeys ? StandardKeyWords : ShowKeyWords);
+  if (o.ok ? data == nullptr : (data != nullptr || outSize != 0)) std::abort();
+  o.size = outSize;
+  o.error = ArchiveFailure();
+  for (std::uint32_t i = 0; i < outSize; ++i) o.sum = o.sum * 31 + data[i];  // the whole buffer is addressable
+  std::free(data);
+  return o;
 }
 
-void Read(const std::string& name, const std::string& password, bool standardKeys) {
-  std::uint8_t* data = nullptr;
-  std::uint32_t size = 0;
-  const char* pw = password.empty() ? nullptr : password.c_str();
-  const int ok = standardKeys
-                     ? ReadArchiveEntryWithKeys(&data, &size, name.c_str(), ArchivePath().c_str(), pw, StandardKeyWords)
-                     : ReadArchiveEntry(&data, &size, name.c_str(), ArchivePath().c_str(), pw);
-  if (ok ? data == nullptr : (data != nullptr || size != 0)) std::abort();
-  if (ok && size > 0) {
-    volatile std::uint8_t sink = data[0] ^ data[size - 1];  // the whole buffer must be addressable
-    (void)sink;
+// Sequences are read from archives of a few entries whose sizes are modest; others get two
+// plain reads (a decoder fed junk may be asked for megabytes, which would slow every run).
+constexpr std::size_t SequenceEntries = 4;
+constexpr std::uint64_t SequenceBytes = 1 << 18;
+
+// The entries to read, in the order the options pick.
+std::vector<std::string> Sequence(const ArchiveListing& listing, const std::string& given, unsigned order) {
+  std::vector<std::string> names;
+  std::uint64_t claimed = 0;
+  for (const ArchiveEntryInfo& e : listing.entries) claimed += e.unpSize;
+  if (listing.entries.size() < 2 || claimed > SequenceBytes) {
+    for (std::size_t i = 0; i < listing.entries.size() && i < 2; ++i) names.push_back(listing.entries[i].name);
+    return names;
   }
-  std::free(data);
+  for (std::size_t i = 0; i < listing.entries.size() && i < SequenceEntries; ++i) names.push_back(listing.entries[i].name);
+  if (names.size() < 2) return names;
+  std::vector<std::string> sequence;
+  switch (order) {
+    case 0: sequence = names; break;                                       // stream order
+    case 1: sequence.assign(names.rbegin(), names.rend()); break;           // backwards
+    case 2:                                                                 // skipping ahead, then back
+      for (std::size_t i = 0; i < names.size(); i += 2) sequence.push_back(names[i]);
+      for (std::size_t i = 1; i < names.size(); i += 2) sequence.push_back(names[i]);
+      break;
+    default:  // the last one twice, the given name, then the second
+      sequence = {names.back(), names.back(), given, names[1]};
+  }
+  return sequence;
 }
 
 }  // namespace
@@ -40,22 +77,33 @@ void Read(const std::string& name, const std::string& password, bool standardKey
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   const bool standardKeys = data[0] & 1;
+  const unsigned order = (data[0] >> 1) & 3;
+  const bool alternatePassword = data[0] & 8;
   const std::size_t nameLength = data[1], passwordLength = data[2];
   if (size < 3 + nameLength + passwordLength) return 0;
   const std::string name(reinterpret_cast<const char*>(data + 3), nameLength);
-  const std::string password(reinterpret_cast<const char*>(data + 3 + nameLength), passwordLength);
+  // The key set-up is a fixed function of the password whose cost grows with its length;
+  // 24 characters (two blocks of it) reach all of it.
+  const std::string password(reinterpret_cast<const char*>(data + 3 + nameLength), std::min<std::size_t>(passwordLength, 24));
   const std::uint8_t* archive = data + 3 + nameLength + passwordLength;
   const std::size_t archiveSize = size - 3 - nameLength - passwordLength;
 
-  std::FILE* file = std::fopen(ArchivePath().c_str(), "wb");
-  if (!file) std::abort();
-  std::fwrite(archive, 1, archiveSize, file);
-  std::fclose(file);
-
-  Read(name, password, standardKeys);
+  Read(archive, archiveSize, ++Generation, name, password, standardKeys);
   ArchiveListing listing;
-  ListArchiveEntries(ArchivePath().c_str(), listing);
-  for (std::size_t i = 0; i < listing.entries.size() && i < 3; ++i)
-    Read(listing.entries[i].name, password, standardKeys);
+  ListArchiveEntriesInMemory({archive, archiveSize, Generation}, listing);
+  const std::vector<std::string> sequence = Sequence(listing, name, order);
+
+  // The sequence on one generation, so that each read may continue the one before it...
+  const std::uint64_t continued = ++Generation;
+  std::vector<Outcome> outcomes;
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    const std::string& pw = alternatePassword && i % 2 ? std::string() : password;
+    outcomes.push_back(Read(archive, archiveSize, continued, sequence[i], pw, standardKeys));
+  }
+  // ...and each read again from scratch.
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    const std::string& pw = alternatePassword && i % 2 ? std::string() : password;
+    if (!(Read(archive, archiveSize, ++Generation, sequence[i], pw, standardKeys) == outcomes[i])) std::abort();
+  }
   return 0;
 }

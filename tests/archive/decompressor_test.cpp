@@ -210,14 +210,13 @@ TEST(DecodeTable, QuickLookUpAgreesWithTheTree) {
     DecodeTable table;
     BuildDecodeTable(lengths, table, count);
     for (std::uint32_t bits = 0; bits < 0x10000; bits += 1 + (round & 1)) {
-      BitInput in{};
-      in.buffer[0] = static_cast<std::uint8_t>(bits >> 8);
-      in.buffer[1] = static_cast<std::uint8_t>(bits);
-      in.validCount = 2;
-      const std::uint32_t symbol = DecodeSymbol(in, table);
+      BitCursor cursor{};
+      cursor.bits = std::uint64_t(bits) << 48;
+      cursor.count = 64;
+      const std::uint32_t symbol = DecodeSymbol(cursor, table);
       const TreeResult tree = DecodeByTree(table, bits);
       ASSERT_EQ(symbol, tree.symbol) << round << " " << bits;
-      ASSERT_EQ(in.bytePos * 8 + in.bitPos, tree.length) << round << " " << bits;
+      ASSERT_EQ(64 - cursor.count, tree.length) << round << " " << bits;
     }
   }
 }

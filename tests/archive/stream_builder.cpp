@@ -45,6 +45,12 @@ void BitWriter::Put(std::uint32_t value, unsigned bits) {
 
 Bytes BitWriter::Finish() const { return bytes_; }
 
+Bytes StreamBuilder::TakeEntry() {
+  Bytes entry = bits_.Finish();
+  bits_ = BitWriter();
+  return entry;
+}
+
 std::vector<std::uint32_t> CanonicalCodes(const std::vector<std::uint8_t>& lengths) {
   std::uint32_t count[16] = {}, next[16] = {};
   for (std::uint8_t l : lengths) ++count[l];

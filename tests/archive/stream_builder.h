@@ -41,6 +41,9 @@ class StreamBuilder {
   // Starts a table header by hand: mode bits and the code-length code (all 19 at 5 bits).
   StreamBuilder& TableHeaderStart(bool audio, bool keepPrevious, unsigned channels = 1);
   Bytes Finish() const { return bits_.Finish(); }
+  // The stream so far as one entry of a solid chain; the next entry's stream starts empty
+  // and goes on with the same tables, distances and predictors.
+  Bytes TakeEntry();
 
  private:
   void Tables(bool audio, unsigned channels, bool keepPrevious);

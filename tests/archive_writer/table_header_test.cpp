@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -8,13 +9,26 @@
 
 namespace {
 
+// The header's bytes as the reader's packed input.
+struct HeaderBytes {
+  const std::vector<std::uint8_t>* bytes;
+  std::size_t pos = 0;
+  static std::uint32_t Read(void* context, std::uint8_t* dest, std::uint32_t count) {
+    auto* h = static_cast<HeaderBytes*>(context);
+    const std::size_t n = std::min<std::size_t>(count, h->bytes->size() - h->pos);
+    std::memcpy(dest, h->bytes->data() + h->pos, n);
+    h->pos += n;
+    return static_cast<std::uint32_t>(n);
+  }
+};
+
 // Reads one header with the reader's table reader, starting from `previous`.
 bool ReadWithReader(const std::vector<std::uint8_t>& bytes, const std::uint8_t* previous,
                     std::uint8_t* lengths, bool& audio, std::uint32_t& channels) {
-  std::memset(&Unpacker, 0, sizeof Unpacker);
   std::memcpy(Unpacker.previousLengths, previous, AllLengths);
-  std::memcpy(Unpacker.input.buffer, bytes.data(), bytes.size());
-  Unpacker.input.validCount = static_cast<std::uint32_t>(bytes.size());
+  Unpacker.currentChannel = 0;
+  HeaderBytes source{&bytes};
+  Unpacker.input.Start(PackedReader{HeaderBytes::Read, &source});
   if (!ReadCodeTables()) return false;
   std::memcpy(lengths, Unpacker.previousLengths, AllLengths);
   audio = Unpacker.audioMode;

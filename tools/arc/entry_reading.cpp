@@ -5,7 +5,7 @@
 #include "archive/reader.h"
 
 bool ReadEntry(const ArcOptions& options, const std::string& archive, const std::string& name,
-               std::vector<std::uint8_t>& bytes) {
+               std::vector<std::uint8_t>* bytes) {
   std::uint8_t* data = nullptr;
   std::uint32_t size = 0;
   const char* password = options.password.empty() ? nullptr : options.password.c_str();
@@ -16,7 +16,7 @@ bool ReadEntry(const ArcOptions& options, const std::string& archive, const std:
     ArcError(archive + ": " + DisplayName(name) + ": " + ArchiveErrorText(ArchiveFailure()));
     return false;
   }
-  bytes.assign(data, data + size);
+  if (bytes) bytes->assign(data, data + size);
   std::free(data);
   return true;
 }

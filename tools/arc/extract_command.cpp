@@ -54,7 +54,7 @@ bool ExtractEntry(const ArcOptions& options, const std::string& archive, const A
   }
   if (entry.directory) return true;
   std::vector<std::uint8_t> bytes;
-  if (!ReadEntry(options, archive, entry.name, bytes)) return false;
+  if (!ReadEntry(options, archive, entry.name, &bytes)) return false;
   if (!WriteFile(target, bytes)) {
     ArcError(target.string() + ": cannot write");
     return false;

@@ -9,7 +9,7 @@ int PrintCommand(const ArcOptions& options) {
     return ExitUsage;
   }
   std::vector<std::uint8_t> bytes;
-  if (!ReadEntry(options, options.arguments[0], options.arguments[1], bytes)) return ExitFailure;
+  if (!ReadEntry(options, options.arguments[0], options.arguments[1], &bytes)) return ExitFailure;
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
     ArcError("cannot write to standard output");
     return ExitFailure;

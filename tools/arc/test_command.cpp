@@ -14,8 +14,7 @@ int TestCommand(const ArcOptions& options) {
     if (!ListEntries(archive, listing)) ++failures;
     for (const ArchiveEntryInfo& e : listing.entries) {
       if (e.directory) continue;
-      std::vector<std::uint8_t> bytes;
-      if (ReadEntry(options, archive, e.name, bytes))
+      if (ReadEntry(options, archive, e.name, nullptr))
         std::printf("%s: %s: OK\n", archive.c_str(), DisplayName(e.name).c_str());
       else
         ++failures;
