@@ -1,5 +1,5 @@
-// Process-wide settings of the platform layer: the present handler, the rasterizer choice
-// and the fast rasterizer's thread count. Depends on device_impl.h.
+// Process-wide settings of the platform layer: the present handler, the rasterizer choice,
+// the fast rasterizer's thread count and the render scale of new devices. Depends on device_impl.h.
 #include <mutex>
 
 #include "platform/d3d8/device_impl.h"
@@ -11,6 +11,7 @@ D3DPresentHandler gPresentHandler = nullptr;
 void* gPresentUser = nullptr;
 D3DRasterizerChoice gRasterizerChoice = D3DRasterizerChoice::ByDeviceType;
 int gRasterThreads = 0;
+int gRenderScale = 1;
 }  // namespace
 
 void D3DSetPresentHandler(D3DPresentHandler handler, void* user) {
@@ -39,6 +40,16 @@ void D3DForceRasterizer(D3DRasterizerChoice choice) {
 void D3DSetRasterThreads(int threads) {
   std::lock_guard lock(gHookMutex);
   gRasterThreads = threads < 0 ? 0 : threads;
+}
+
+void D3DSetRenderScale(int scale) {
+  std::lock_guard lock(gHookMutex);
+  gRenderScale = scale < 1 ? 1 : (scale > kMaxRenderScale ? kMaxRenderScale : scale);
+}
+
+int RenderScaleForNewDevice() {
+  std::lock_guard lock(gHookMutex);
+  return gRenderScale;
 }
 
 std::unique_ptr<Rasterizer> MakeRasterizerFor(D3DDEVTYPE type) {
