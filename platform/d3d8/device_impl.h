@@ -93,6 +93,9 @@ class DeviceImpl final : public IDirect3DDevice8 {
   // The render target, `renderScale()` times the size the caller asked for.
   const Framebuffer& target() const { return target_; }
   int renderScale() const { return scale_; }
+  // The back buffer's size as the caller sees it.
+  int shownWidth() const { return target_.width / scale_; }
+  int shownHeight() const { return target_.height / scale_; }
   D3DDEVTYPE deviceType() const { return type_; }
   TraceRecorder* trace() const { return trace_.get(); }
   void SetTrace(std::unique_ptr<TraceRecorder> trace);
@@ -100,8 +103,6 @@ class DeviceImpl final : public IDirect3DDevice8 {
 
  private:
   ~DeviceImpl() override;
-  int shownWidth() const { return target_.width / scale_; }
-  int shownHeight() const { return target_.height / scale_; }
   LONG Scaled(LONG value) const { return value * scale_; }
   D3DVIEWPORT8 ScaledViewport(const D3DVIEWPORT8& vp) const;
 
