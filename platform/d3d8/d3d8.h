@@ -428,6 +428,12 @@ bool D3DReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint32_t>& pix
 void D3DSetRenderScale(int scale);
 constexpr UINT D3DMaxRenderSide = 16384;  // 16384 x 16384 colour and depth are 2 GiB
 
+// While `skip` holds, Clear and drawing calls of `device` change no pixel; every call is
+// still checked, kept in the state and traced as usual. A capture runs the frames before
+// the range it writes this way: the show's calls stay the same, only the pixels nobody
+// sees are not made.
+void D3DSkipDrawing(IDirect3DDevice8* device, bool skip);
+
 // Which rasterizer devices created afterwards use. ByDeviceType: REF -> Reference,
 // HAL/SW -> Fast.
 enum class D3DRasterizerChoice { ByDeviceType, Reference, Fast };

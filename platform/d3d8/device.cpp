@@ -62,6 +62,7 @@ HRESULT DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
   if ((flags & D3DCLEAR_STENCIL) && !hasStencil) return D3DERR_INVALIDCALL;
   if (count > 0 && !rects) return D3DERR_INVALIDCALL;
   if (count == 0 && rects) return D3D_OK;  // an empty list clears nothing
+  if (skipDrawing_) return D3D_OK;
 
   // Rectangles arrive in the caller's pixels and are cleared at the render scale.
   const D3DVIEWPORT8 vp = ScaledViewport(state_.viewport);
@@ -285,6 +286,7 @@ HRESULT DeviceImpl::DrawMeshTriangles(const D3DMeshVertex* vertices, UINT vertex
   if (trace_) trace_->Draw(source, subset);
   if (triangleCount == 0) return D3D_OK;
   if (!vertices || !indices) return D3DERR_INVALIDCALL;
+  if (skipDrawing_) return D3D_OK;
   // The rasterizer sees the viewport at the render scale for this draw only; the state
   // keeps it as the caller set it.
   const D3DVIEWPORT8 shown = state_.viewport;
@@ -294,6 +296,10 @@ HRESULT DeviceImpl::DrawMeshTriangles(const D3DMeshVertex* vertices, UINT vertex
   state_.texture = nullptr;
   state_.viewport = shown;
   return D3D_OK;
+}
+
+void D3DSkipDrawing(IDirect3DDevice8* device, bool skip) {
+  if (device) static_cast<DeviceImpl*>(device)->SetSkipDrawing(skip);
 }
 
 bool D3DReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint32_t>& pixels) {

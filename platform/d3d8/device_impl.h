@@ -93,6 +93,7 @@ class DeviceImpl final : public IDirect3DDevice8 {
   // The render target, `renderScale()` times the size the caller asked for.
   const Framebuffer& target() const { return target_; }
   int renderScale() const { return scale_; }
+  void SetSkipDrawing(bool skip) { skipDrawing_ = skip; }
   // The back buffer's size as the caller sees it.
   int shownWidth() const { return target_.width / scale_; }
   int shownHeight() const { return target_.height / scale_; }
@@ -113,6 +114,7 @@ class DeviceImpl final : public IDirect3DDevice8 {
   HWND window_;
   bool windowed_;
   bool inScene_ = false;
+  bool skipDrawing_ = false;
   PipelineState state_;
   TextureImpl* texture_ = nullptr;  // holds a reference while bound
   std::array<bool, kMaxLights> lightDefined_{};

@@ -1,5 +1,6 @@
 // Rendering at a scale: the caller keeps seeing the size it asked for, what counts in
 // pixels grows, and the picture is a real render at the larger size, not an enlargement.
+// And frames drawn for their calls only: skipped drawing keeps the state, not the pixels.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -184,6 +185,23 @@ TEST(RenderScale, TooLargeARenderIsRefused) {
   EXPECT_EQ(device, nullptr);
   d3d->Release();
   D3DSetRenderScale(1);
+}
+
+TEST(SkipDrawing, CallsKeepTheirStateButChangeNoPixel) {
+  ScaledDevice d(2);
+  D3DSkipDrawing(d.get(), true);
+  EXPECT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FF0000u, 1.0f, 0), D3D_OK);
+  d.DrawTiltedEdge(20.0f, 0.3f);  // draws white
+  const D3DVIEWPORT8 band{0, 6, kWidth, 36, 0.0f, 1.0f};
+  EXPECT_EQ(d->SetViewport(&band), D3D_OK);
+  for (std::uint32_t p : d.Pixels()) ASSERT_EQ(p, 0u);
+  DWORD lighting = TRUE;
+  d->GetRenderState(D3DRS_LIGHTING, &lighting);
+  EXPECT_EQ(lighting, static_cast<DWORD>(FALSE));
+  D3DSkipDrawing(d.get(), false);
+  d.DrawTiltedEdge(20.0f, 0.3f);
+  const std::vector<std::uint32_t> px = d.Pixels();
+  EXPECT_EQ(px[static_cast<std::size_t>(20) * 2 * kWidth] & 0xFFFFFFu, 0xFFFFFFu);  // row 20, column 0
 }
 
 }  // namespace

@@ -270,12 +270,17 @@ int RunCapture(const CaptureOptions& options) {
     }
     SetVirtualTickCount(kFirstTick + VirtualTickOffset(frame, options.fps));
     BASS_SetVirtualPosition(VirtualStreamBytes(frame, options.fps));
+    // The SongPos this frame will show.
+    const std::uint32_t coming = VirtualStreamBytes(frame, options.fps) / kBytesPerSongPos;
+    const bool inRange = coming >= options.from && coming <= options.to;
+    // Frames nobody sees run with all their calls but without their pixels.
+    const bool seen = choice.InRange(coming) || choice.WantsStill(coming) ||
+                      (options.nullRun && inRange);
+    D3DSkipDrawing(Device, !seen);
     // The trace holds the frames written, each with the complete state before its calls.
     if (!options.tracePath.empty()) {
-      const std::uint32_t songPos = VirtualStreamBytes(frame, options.fps) / kBytesPerSongPos;
-      const bool written = choice.InRange(songPos) || choice.WantsStill(songPos) ||
-                           (songPos >= options.from && songPos <= options.to &&
-                            options.stillMarks.empty());
+      const bool written = choice.InRange(coming) || choice.WantsStill(coming) ||
+                           (inRange && options.stillMarks.empty());
       if (written && !tracing) {
         std::string error;
         if (!D3DTraceStartFile(Device, options.tracePath, &error)) {
