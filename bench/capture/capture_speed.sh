@@ -21,8 +21,9 @@ run() {
   name=$1 first=$2 last=$3
   shift 3
   out="$work/$name.mp4"
-  times=$( { /usr/bin/time -f '%e %U %S %M' "$build/bin/kelvarin-capture" --from "$first" \
-    --to "$last" --out "$out" "$@" 2>"$work/$name.log" ; } 2>&1 | tail -1)
+  /usr/bin/time -o "$work/$name.time" -f '%e %U %S %M' "$build/bin/kelvarin-capture" \
+    --from "$first" --to "$last" --out "$out" "$@" 2>"$work/$name.log"
+  times=$(tail -1 "$work/$name.time")
   show=$(seconds "$first" "$last")
   echo "$times" | awk -v n="$name" -v s="$show" -v mb="$(($(stat -c %s "$out") / 1000000))" '{
     printf "%-4s show %6.1f s  wall %7.1f s  cpu %7.1f s (user %.1f sys %.1f)  wall/show %.2f  %d MB  peak %d MB\n",
