@@ -91,8 +91,11 @@ class Direct3DImpl final : public IDirect3D8 {
         p.BackBufferHeight == 0 || p.BackBufferWidth > 4096 || p.BackBufferHeight > 4096 ||
         (p.EnableAutoDepthStencil && !IsDepthFormat(p.AutoDepthStencilFormat)))
       return D3DERR_INVALIDCALL;
+    const int scale = RenderScaleForNewDevice();
+    if (p.BackBufferWidth * scale > D3DMaxRenderSide || p.BackBufferHeight * scale > D3DMaxRenderSide)
+      return D3DERR_OUTOFVIDEOMEMORY;
     *params = p;
-    *device = new DeviceImpl(this, p, type, focusWindow);
+    *device = new DeviceImpl(this, p, type, focusWindow, scale);
     return D3D_OK;
   }
 

@@ -414,8 +414,25 @@ using D3DPresentHandler = void (*)(HWND window, const std::uint32_t* pixelsX8R8G
 // No handler (the default): Present only finishes the frame (headless tests, capture).
 void D3DSetPresentHandler(D3DPresentHandler handler, void* user);
 
-// Copies the back buffer as 0x00RRGGBB, row by row (width x height of the device).
+// Copies the back buffer as 0x00RRGGBB, row by row: the device's width x height, each
+// times its render scale.
 bool D3DReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint32_t>& pixels);
+
+// Devices created afterwards render at `scale` (1 to 16) times the back-buffer size they
+// were asked for: the back buffer, viewports, clear rectangles and Present's source
+// rectangle grow by `scale`, while everything the caller sees (parameters, GetViewport,
+// traces) stays at the size it asked for. Geometry, states and textures are untouched, so
+// the picture is a real render at the higher resolution. Default 1; other values are
+// clamped into range. A device whose scaled back buffer would be wider or taller than
+// D3DMaxRenderSide is refused with D3DERR_OUTOFVIDEOMEMORY.
+void D3DSetRenderScale(int scale);
+constexpr UINT D3DMaxRenderSide = 16384;  // 16384 x 16384 colour and depth are 2 GiB
+
+// While `skip` holds, Clear and drawing calls of `device` change no pixel; every call is
+// still checked, kept in the state and traced as usual. A capture runs the frames before
+// the range it writes this way: the show's calls stay the same, only the pixels nobody
+// sees are not made.
+void D3DSkipDrawing(IDirect3DDevice8* device, bool skip);
 
 // Which rasterizer devices created afterwards use. ByDeviceType: REF -> Reference,
 // HAL/SW -> Fast.

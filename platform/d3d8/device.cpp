@@ -1,6 +1,8 @@
 // IDirect3DDevice8: state keeping, clears, presentation and the drawing entry point.
 // Depends on device_impl.h, trace_recorder.h and platform/raster. Calls outside a scene
 // draw anyway (the show always brackets them, and being lenient costs nothing).
+// At a render scale above 1 only what counts in target pixels is multiplied (viewport,
+// clear and present rectangles) on its way to the target; the state keeps the caller's.
 #include <algorithm>
 #include <cmath>
 
@@ -9,16 +11,17 @@
 #include "platform/raster/pixel_formats.h"
 
 DeviceImpl::DeviceImpl(IDirect3D8* parent, const D3DPRESENT_PARAMETERS& p, D3DDEVTYPE type,
-                       HWND focusWindow)
+                       HWND focusWindow, int scale)
     : parent_(parent),
       type_(type),
+      scale_(scale),
       window_(p.hDeviceWindow ? p.hDeviceWindow : focusWindow),
       windowed_(p.Windowed != FALSE),
       state_(DefaultPipelineState(p.EnableAutoDepthStencil != FALSE,
                                   static_cast<int>(p.BackBufferWidth),
                                   static_cast<int>(p.BackBufferHeight))),
-      target_(MakeFramebuffer(static_cast<int>(p.BackBufferWidth),
-                              static_cast<int>(p.BackBufferHeight), p.BackBufferFormat,
+      target_(MakeFramebuffer(static_cast<int>(p.BackBufferWidth) * scale,
+                              static_cast<int>(p.BackBufferHeight) * scale, p.BackBufferFormat,
                               p.EnableAutoDepthStencil ? p.AutoDepthStencilFormat
                                                        : D3DFMT_UNKNOWN)),
       rasterizer_(MakeRasterizerFor(type)) {
@@ -28,6 +31,11 @@ DeviceImpl::DeviceImpl(IDirect3D8* parent, const D3DPRESENT_PARAMETERS& p, D3DDE
 DeviceImpl::~DeviceImpl() {
   if (texture_) texture_->Release();
   parent_->Release();
+}
+
+D3DVIEWPORT8 DeviceImpl::ScaledViewport(const D3DVIEWPORT8& vp) const {
+  const DWORD k = static_cast<DWORD>(scale_);
+  return D3DVIEWPORT8{vp.X * k, vp.Y * k, vp.Width * k, vp.Height * k, vp.MinZ, vp.MaxZ};
 }
 
 ULONG DeviceImpl::AddRef() { return ++refs_; }
@@ -54,8 +62,10 @@ HRESULT DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
   if ((flags & D3DCLEAR_STENCIL) && !hasStencil) return D3DERR_INVALIDCALL;
   if (count > 0 && !rects) return D3DERR_INVALIDCALL;
   if (count == 0 && rects) return D3D_OK;  // an empty list clears nothing
+  if (skipDrawing_) return D3D_OK;
 
-  const D3DVIEWPORT8& vp = state_.viewport;
+  // Rectangles arrive in the caller's pixels and are cleared at the render scale.
+  const D3DVIEWPORT8 vp = ScaledViewport(state_.viewport);
   const D3DRECT whole{static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y),
                       static_cast<LONG>(vp.X + vp.Width), static_cast<LONG>(vp.Y + vp.Height)};
   const std::uint32_t packed =
@@ -64,10 +74,16 @@ HRESULT DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
   const float depth = (std::isnan(z) ? 0.0f : QuantizeDepth(z, DepthSteps(target_.depthFormat)));
   const DWORD n = rects ? count : 1;
   for (DWORD i = 0; i < n; ++i) {
-    const D3DRECT r = rects ? rects[i] : whole;
-    if (r.x1 > r.x2 || r.y1 > r.y2) continue;  // inverted rectangles are skipped
+    if (rects && (rects[i].x1 > rects[i].x2 || rects[i].y1 > rects[i].y2))
+      continue;  // inverted rectangles are skipped
+    // Clamped to the caller's buffer before scaling, so no coordinate can overflow.
+    auto scaled = [&](LONG value, int limit) { return Scaled(std::clamp<LONG>(value, 0, limit)); };
+    const D3DRECT r = rects ? D3DRECT{scaled(rects[i].x1, shownWidth()), scaled(rects[i].y1, shownHeight()),
+                                      scaled(rects[i].x2, shownWidth()), scaled(rects[i].y2, shownHeight())}
+                            : whole;
     const LONG x1 = std::max(r.x1, whole.x1), x2 = std::min(r.x2, whole.x2);
     const LONG y1 = std::max(r.y1, whole.y1), y2 = std::min(r.y2, whole.y2);
+    if (x1 >= x2 || y1 >= y2) continue;  // wholly outside the viewport
     for (LONG y = y1; y < y2; ++y) {
       const std::size_t row = static_cast<std::size_t>(y) * target_.width;
       if (flags & D3DCLEAR_TARGET)
@@ -95,18 +111,26 @@ HRESULT DeviceImpl::EndScene() {
 
 HRESULT DeviceImpl::Present(const RECT* src, const RECT* dst, HWND override, const void*) {
   if (trace_) trace_->Present(src);
+  // The source rectangle is in back-buffer pixels and grows with the render scale; the
+  // destination is in the window's pixels, which the render scale does not touch.
+  // Clamping to the buffer first keeps what the window layer clips the same and the
+  // products in range.
+  auto scaled = [&](LONG value, int limit) { return Scaled(std::clamp<LONG>(value, 0, limit)); };
+  RECT scaledSrc{};
+  if (src)
+    scaledSrc = RECT{scaled(src->left, shownWidth()), scaled(src->top, shownHeight()),
+                     scaled(src->right, shownWidth()), scaled(src->bottom, shownHeight())};
   CallPresentHandler(override ? override : window_, target_.color.data(), target_.width,
-                     target_.height, src, dst, !windowed_);
+                     target_.height, src ? &scaledSrc : nullptr, dst, !windowed_);
   return D3D_OK;
 }
 
 HRESULT DeviceImpl::SetViewport(const D3DVIEWPORT8* vp) {
   if (!vp) return D3DERR_INVALIDCALL;
   if (trace_) trace_->Viewport(*vp);
-  if (vp->Width == 0 || vp->Height == 0 || vp->X > static_cast<DWORD>(target_.width) ||
-      vp->Y > static_cast<DWORD>(target_.height) ||
-      vp->Width > static_cast<DWORD>(target_.width) - vp->X ||
-      vp->Height > static_cast<DWORD>(target_.height) - vp->Y || !(vp->MinZ >= 0.0f) ||
+  const DWORD width = static_cast<DWORD>(shownWidth()), height = static_cast<DWORD>(shownHeight());
+  if (vp->Width == 0 || vp->Height == 0 || vp->X > width || vp->Y > height ||
+      vp->Width > width - vp->X || vp->Height > height - vp->Y || !(vp->MinZ >= 0.0f) ||
       !(vp->MaxZ <= 1.0f) || !(vp->MinZ <= vp->MaxZ))
     return D3DERR_INVALIDCALL;
   state_.viewport = *vp;
@@ -262,10 +286,20 @@ HRESULT DeviceImpl::DrawMeshTriangles(const D3DMeshVertex* vertices, UINT vertex
   if (trace_) trace_->Draw(source, subset);
   if (triangleCount == 0) return D3D_OK;
   if (!vertices || !indices) return D3DERR_INVALIDCALL;
+  if (skipDrawing_) return D3D_OK;
+  // The rasterizer sees the viewport at the render scale for this draw only; the state
+  // keeps it as the caller set it.
+  const D3DVIEWPORT8 shown = state_.viewport;
+  state_.viewport = ScaledViewport(shown);
   state_.texture = texture_ ? &texture_->sampled() : nullptr;
   rasterizer_->DrawTriangles(state_, vertices, vertexCount, indices, triangleCount, target_);
   state_.texture = nullptr;
+  state_.viewport = shown;
   return D3D_OK;
+}
+
+void D3DSkipDrawing(IDirect3DDevice8* device, bool skip) {
+  if (device) static_cast<DeviceImpl*>(device)->SetSkipDrawing(skip);
 }
 
 bool D3DReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint32_t>& pixels) {

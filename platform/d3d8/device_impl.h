@@ -51,8 +51,9 @@ class TextureImpl final : public IDirect3DTexture8 {
 
 class DeviceImpl final : public IDirect3DDevice8 {
  public:
+  // `scale`: the render scale (see D3DSetRenderScale); `params` keep the caller's size.
   DeviceImpl(IDirect3D8* parent, const D3DPRESENT_PARAMETERS& params, D3DDEVTYPE type,
-             HWND focusWindow);
+             HWND focusWindow, int scale);
 
   ULONG AddRef() override;
   ULONG Release() override;
@@ -86,9 +87,16 @@ class DeviceImpl final : public IDirect3DDevice8 {
                             const std::uint32_t* indices, UINT triangleCount,
                             const D3DTraceMeshSource* source, DWORD subset) override;
 
+  // The state as the caller set it: the viewport at the size the caller sees.
   const PipelineState& state() const { return state_; }
   TextureImpl* boundTexture() const { return texture_; }
+  // The render target, `renderScale()` times the size the caller asked for.
   const Framebuffer& target() const { return target_; }
+  int renderScale() const { return scale_; }
+  void SetSkipDrawing(bool skip) { skipDrawing_ = skip; }
+  // The back buffer's size as the caller sees it.
+  int shownWidth() const { return target_.width / scale_; }
+  int shownHeight() const { return target_.height / scale_; }
   D3DDEVTYPE deviceType() const { return type_; }
   TraceRecorder* trace() const { return trace_.get(); }
   void SetTrace(std::unique_ptr<TraceRecorder> trace);
@@ -96,13 +104,17 @@ class DeviceImpl final : public IDirect3DDevice8 {
 
  private:
   ~DeviceImpl() override;
+  LONG Scaled(LONG value) const { return value * scale_; }
+  D3DVIEWPORT8 ScaledViewport(const D3DVIEWPORT8& vp) const;
 
   ULONG refs_ = 1;
   IDirect3D8* parent_;
   D3DDEVTYPE type_;
+  int scale_;
   HWND window_;
   bool windowed_;
   bool inScene_ = false;
+  bool skipDrawing_ = false;
   PipelineState state_;
   TextureImpl* texture_ = nullptr;  // holds a reference while bound
   std::array<bool, kMaxLights> lightDefined_{};
@@ -113,6 +125,9 @@ class DeviceImpl final : public IDirect3DDevice8 {
 
 // Adapter facts shared by the IDirect3D8 object and the device.
 D3DDISPLAYMODE DesktopMode();
+constexpr int kMaxRenderScale = 16;
+// The render scale of a device created now, after D3DSetRenderScale.
+int RenderScaleForNewDevice();
 // The rasterizer a new device of `type` uses, after D3DForceRasterizer.
 std::unique_ptr<Rasterizer> MakeRasterizerFor(D3DDEVTYPE type);
 // Present's output, after D3DSetPresentHandler.

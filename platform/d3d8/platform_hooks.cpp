@@ -1,7 +1,7 @@
-// Process-wide settings of the platform layer: the present handler, the rasterizer choice
-// and the fast rasterizer's thread count. Depends on device_impl.h.
-// KELVARIN_RASTER_THREADS (1 to 64) in the environment sets the thread count for
-// measurements where no program option reaches it (the show, the capture program).
+// Process-wide settings of the platform layer: the present handler, the rasterizer choice,
+// the fast rasterizer's thread count and the render scale of new devices. Depends on
+// device_impl.h. KELVARIN_RASTER_THREADS (1 to 64) in the environment sets the thread count
+// for measurements where no program option reaches it (the show, the capture program).
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +16,7 @@ D3DPresentHandler gPresentHandler = nullptr;
 void* gPresentUser = nullptr;
 D3DRasterizerChoice gRasterizerChoice = D3DRasterizerChoice::ByDeviceType;
 int gRasterThreads = 0;
+int gRenderScale = 1;
 }  // namespace
 
 void D3DSetPresentHandler(D3DPresentHandler handler, void* user) {
@@ -61,6 +62,16 @@ int RasterThreadsFromEnvironment() {
   return 0;
 }
 }  // namespace
+
+void D3DSetRenderScale(int scale) {
+  std::lock_guard lock(gHookMutex);
+  gRenderScale = scale < 1 ? 1 : (scale > kMaxRenderScale ? kMaxRenderScale : scale);
+}
+
+int RenderScaleForNewDevice() {
+  std::lock_guard lock(gHookMutex);
+  return gRenderScale;
+}
 
 std::unique_ptr<Rasterizer> MakeRasterizerFor(D3DDEVTYPE type) {
   D3DRasterizerChoice choice;

@@ -88,9 +88,12 @@ void TraceRecorder::Line(const std::string& line) {
 std::string TraceRecorder::TakeText() { return std::move(text_); }
 
 void TraceRecorder::Begin() {
+  // The size the show asked for: a trace replays the show's calls, whatever the scale it
+  // was rendered at.
   const Framebuffer& fb = device_->target();
   Line("KTRACE 1");
-  Line("device " + std::to_string(fb.width) + " " + std::to_string(fb.height) + " " +
+  Line("device " + std::to_string(device_->shownWidth()) + " " +
+       std::to_string(device_->shownHeight()) + " " +
        FormatName(fb.colorFormat) + " " + FormatName(fb.depthFormat));
   State();
 }

@@ -120,28 +120,64 @@ TEST_F(CaptureRun, TracedFramesReplayOnTheirOwnToTheSamePictures) {
 
 TEST_F(CaptureRun, VideoCarriesBothStreamsOfTheSameLength) {
   if (!ProgramOnPath("ffmpeg") || !ProgramOnPath("ffprobe")) GTEST_SKIP() << "no ffmpeg";
-  const fs::path video = dir_ / "range.mp4";
-  const RunResult run = Capture("--fps 10 --from 1300 --to 1380 --out " + video.string());
-  ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_FALSE(fs::exists(video.string() + ".partial"));
-  const std::string probe = "ffprobe -v error -show_entries stream=codec_name,width,height,"
-                            "pix_fmt,duration -of compact " + video.string() + " 2>&1";
-  std::FILE* pipe = popen(probe.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[4096];
-  std::string streams;
-  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) streams.append(buffer, got);
-  pclose(pipe);
-  EXPECT_NE(streams.find("codec_name=h264|width=640|height=480|pix_fmt=yuv420p"),
-            std::string::npos) << streams;
-  EXPECT_NE(streams.find("codec_name=aac"), std::string::npos) << streams;
-  // 80 SongPos units are 4.5 s: both streams last that long.
-  std::istringstream lines(streams);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::size_t at = line.find("duration=");
-    ASSERT_NE(at, std::string::npos) << line;
-    EXPECT_NEAR(std::atof(line.c_str() + at + 9), 4.6, 0.2) << line;
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "width=640|height=480"},
+      {"--band --scale 2 --preset ultrafast --crf 30", "width=1280|height=720"},
+  };
+  for (const auto& [options, size] : cases) {
+    SCOPED_TRACE(options);
+    const fs::path video = dir_ / "range.mp4";
+    const RunResult run =
+        Capture("--fps 10 --from 1300 --to 1380 " + std::string(options) + " --out " + video.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(fs::exists(video.string() + ".partial"));
+    const std::string probe = "ffprobe -v error -show_entries stream=codec_name,width,height,"
+                              "pix_fmt,color_space,duration -of compact " + video.string() + " 2>&1";
+    std::FILE* pipe = popen(probe.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    std::string streams;
+    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) streams.append(buffer, got);
+    pclose(pipe);
+    EXPECT_NE(streams.find("codec_name=h264|" + std::string(size) + "|pix_fmt=yuv420p|color_space=bt709"),
+              std::string::npos) << streams;
+    EXPECT_NE(streams.find("codec_name=aac"), std::string::npos) << streams;
+    // 80 SongPos units are 4.5 s: both streams last that long.
+    std::istringstream lines(streams);
+    std::string line;
+    while (std::getline(lines, line)) {
+      const std::size_t at = line.find("duration=");
+      ASSERT_NE(at, std::string::npos) << line;
+      EXPECT_NEAR(std::atof(line.c_str() + at + 9), 4.6, 0.2) << line;
+    }
+  }
+}
+
+TEST_F(CaptureRun, AScaledCaptureHasItsSizeAndTheTraceOfTheShowsCalls) {
+  struct Case {
+    const char* options;
+    const char* name;
+    int width, height;
+  };
+  const Case cases[] = {{"", "k1", 640, 360}, {"--scale 3", "k3", 1920, 1080},
+                        {"--scale 2 --ssaa 2", "k2s2", 1280, 720}};
+  std::string traces[std::size(cases)];
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const fs::path folder = dir_ / c.name;
+    fs::create_directories(folder);
+    const RunResult run = Capture("--fps 5 --band --at 600 --png " + (folder / "still").string() +
+                                  " --trace " + (folder / "t.ktrace").string() + " " + c.options);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    std::string error;
+    ASSERT_TRUE(ReadPng((folder / "still-600.png").string(), pixels, width, height, &error)) << error;
+    EXPECT_EQ(width, c.width) << c.name;
+    EXPECT_EQ(height, c.height) << c.name;
+    traces[i] = Slurp(folder / "t.ktrace");
+    EXPECT_FALSE(traces[i].empty());
+    EXPECT_EQ(traces[i], traces[0]) << c.name;
   }
 }
 

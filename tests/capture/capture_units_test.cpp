@@ -1,11 +1,15 @@
-// The capture's own arithmetic and command line: the virtual clock, the up-scales, the
-// options and their errors.
+// The capture's own arithmetic and command line: the virtual clock, the band crop and the
+// supersampling average, the hand-over to the writer thread, the options and their errors.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "tools/capture/capture_options.h"
 #include "tools/capture/frame_image.h"
+#include "tools/capture/frame_queue.h"
 #include "tools/capture/virtual_clock.h"
 
 TEST(VirtualClock, FramesSeeWholeFramesOfSongAndTicks) {
@@ -31,38 +35,115 @@ TEST(VirtualClock, FirstFrameAtSongPosIsTheFirstToReachIt) {
     for (std::uint32_t songPos : {0u, 1u, 516u, 1035u, 3342u, 3343u}) {
       const std::uint64_t k = FirstFrameAtSongPos(songPos, fps);
       EXPECT_GE(VirtualStreamBytes(k, fps) / kBytesPerSongPos, songPos) << fps;
-      if (k > 0) EXPECT_LT(VirtualStreamBytes(k - 1, fps) / kBytesPerSongPos, songPos) << fps;
+      if (k > 0) {
+        EXPECT_LT(VirtualStreamBytes(k - 1, fps) / kBytesPerSongPos, songPos) << fps;
+      }
     }
   }
 }
 
-TEST(FrameImage, NearestRepeatsAndSmoothBlendsBetweenCentres) {
-  const FrameImage source{2, 1, {0x000000, 0xFF8040}};
-  const FrameImage nearest = ScaleNearest(source, 2);
-  EXPECT_EQ(nearest.pixels, (std::vector<std::uint32_t>{0x000000, 0x000000, 0xFF8040, 0xFF8040,
-                                                        0x000000, 0x000000, 0xFF8040, 0xFF8040}));
-  const FrameImage smooth = ScaleSmooth(source, 2);
-  ASSERT_EQ(smooth.width, 4);
-  ASSERT_EQ(smooth.height, 2);
-  // Output centres at source positions -0.25, 0.25, 0.75, 1.25: clamped, 1/4, 3/4, clamped.
-  EXPECT_EQ(smooth.pixels[0], 0x000000u);
-  EXPECT_EQ(smooth.pixels[1], 0x402010u);
-  EXPECT_EQ(smooth.pixels[2], 0xBF6030u);
-  EXPECT_EQ(smooth.pixels[3], 0xFF8040u);
-  EXPECT_EQ(smooth.pixels[4], smooth.pixels[0]);
+TEST(FrameImage, AveragingUndoesARenderAtTheScaleItsBlocksAssume) {
+  // At scale n the pixel centred at c covers the samples centred n * c - n / 2 up to
+  // n * c - n / 2 + n - 1; a picture made that way averages back exactly, borders included.
+  const FrameImage small{3, 2, {0x000000, 0xFF8040, 0x102030, 0xFFFFFF, 0x7F7F7F, 0x0000FF}};
+  for (int n : {2, 3, 4}) {
+    FrameImage large{3 * n, 2 * n, {}};
+    large.pixels.resize(static_cast<std::size_t>(large.width) * large.height);
+    for (int y = 0; y < large.height; ++y)
+      for (int x = 0; x < large.width; ++x) {
+        const int sx = std::min((x + n / 2) / n, 2), sy = std::min((y + n / 2) / n, 1);
+        large.pixels[static_cast<std::size_t>(y) * large.width + x] = small.pixels[sy * 3 + sx];
+      }
+    FrameImage back;
+    AverageBlocks(View(large), n, back);
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.pixels, small.pixels) << n;
+  }
 }
 
-TEST(FrameImage, CropKeepsTheRowsAsked) {
+TEST(FrameImage, AveragingRoundsEachChannelToNearest) {
+  // n = 2 on a 4 x 2 source gives 2 x 1; output row 0 takes rows -1 and 0, that is row 0
+  // twice (the border repeats), so row 1 is past every block.
+  const FrameImage source{4, 2, {0, 0x010000, 0x0000FF, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}};
+  FrameImage out;
+  AverageBlocks(View(source), 2, out);
+  ASSERT_EQ(out.pixels.size(), 2u);
+  EXPECT_EQ(out.pixels[0], 0u);  // columns -1 and 0: column 0 twice
+  // Columns 1 and 2: red (1 + 0) * 2 / 4 = 0.5 rounds up, blue 255 * 2 / 4 = 127.5 too.
+  EXPECT_EQ(out.pixels[1], 0x010080u);
+}
+
+TEST(FrameImage, RowsViewTheBandWithoutCopying) {
   const FrameImage source{1, 4, {1, 2, 3, 4}};
-  const FrameImage band = CropRows(source, 1, 2);
-  EXPECT_EQ(band.pixels, (std::vector<std::uint32_t>{2, 3}));
+  const FrameView band = Rows(View(source), 1, 2);
+  EXPECT_EQ(band.pixels, source.pixels.data() + 1);
+  EXPECT_EQ(band.height, 2);
+}
+
+TEST(FrameQueue, FramesArriveInOrderAndTheirBuffersComeBack) {
+  FrameQueue queue(2);
+  CapturedFrame a, b;
+  ASSERT_TRUE(queue.Acquire(a));
+  a.pixels.assign(100, 1u);
+  a.stills = {7};
+  const std::uint32_t* bufferA = a.pixels.data();
+  queue.Submit(std::move(a));
+  ASSERT_TRUE(queue.Acquire(b));
+  b.pixels.assign(100, 2u);
+  const std::uint32_t* bufferB = b.pixels.data();
+  queue.Submit(std::move(b));
+
+  // Both frames are out: a third waits until the writer returns one.
+  std::atomic<bool> third{false};
+  std::thread producer([&] {
+    CapturedFrame c;
+    if (queue.Acquire(c)) {
+      third = true;
+      // A returned frame's buffer, reused.
+      EXPECT_TRUE(c.pixels.data() == bufferA || c.pixels.data() == bufferB);
+      EXPECT_TRUE(c.stills.empty());       // and nothing of its choices
+      queue.Submit(std::move(c));
+    }
+    queue.Close();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(third);
+  CapturedFrame taken;
+  ASSERT_TRUE(queue.Take(taken));
+  EXPECT_EQ(taken.pixels.front(), 1u);
+  EXPECT_EQ(taken.stills, std::vector<std::uint32_t>{7});
+  queue.Return(std::move(taken));
+  ASSERT_TRUE(queue.Take(taken));
+  EXPECT_EQ(taken.pixels.front(), 2u);
+  queue.Return(std::move(taken));
+  ASSERT_TRUE(queue.Take(taken));
+  queue.Return(std::move(taken));
+  producer.join();
+  EXPECT_TRUE(third);
+  EXPECT_FALSE(queue.Take(taken));  // closed and drained
+}
+
+TEST(FrameQueue, AWriterThatGivesUpReleasesTheRenderSide) {
+  FrameQueue queue(1);
+  CapturedFrame frame;
+  ASSERT_TRUE(queue.Acquire(frame));
+  queue.Submit(std::move(frame));
+  std::thread producer([&] {
+    CapturedFrame next;
+    EXPECT_FALSE(queue.Acquire(next));  // would wait for ever without the give-up
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  queue.GiveUp();
+  producer.join();
+  EXPECT_FALSE(queue.Take(frame));
 }
 
 TEST(CaptureOptions, ParsesEveryOption) {
   const char* argv[] = {"kelvarin-capture", "--out", "show.mp4", "--frames", "f", "--at",
                         "516,1035", "--png", "p", "--fps", "30", "--from", "500", "--to",
-                        "600", "--device", "ref", "--scale", "2", "--filter", "smooth",
-                        "--band", "--show-dir", "s", "--trace", "t.ktrace"};
+                        "600", "--device", "ref", "--scale", "2", "--ssaa", "3", "--crf", "23",
+                        "--preset", "slow", "--band", "--show-dir", "s", "--trace", "t.ktrace"};
   CaptureOptions options;
   std::string error;
   ASSERT_TRUE(ParseCaptureOptions(static_cast<int>(std::size(argv)), argv, options, error))
@@ -76,7 +157,9 @@ TEST(CaptureOptions, ParsesEveryOption) {
   EXPECT_EQ(options.to, 600u);
   EXPECT_TRUE(options.referenceDevice);
   EXPECT_EQ(options.scale, 2);
-  EXPECT_TRUE(options.smoothScale);
+  EXPECT_EQ(options.ssaa, 3);
+  EXPECT_EQ(options.encoder.crf, 23);
+  EXPECT_EQ(options.encoder.preset, "slow");
   EXPECT_TRUE(options.bandOnly);
   EXPECT_EQ(options.showDir, "s");
   EXPECT_EQ(options.tracePath, "t.ktrace");
@@ -92,7 +175,12 @@ TEST(CaptureOptions, RefusesUnusableCommandLines) {
       {"--null", "--at", "5,,6", "--png", "p"},
       {"--null", "--from", "700", "--to", "600"},
       {"--null", "--device", "gpu"},
-      {"--null", "--filter", "cubic"},
+      {"--null", "--ssaa", "5"},
+      {"--null", "--ssaa", "0"},
+      {"--null", "--crf", "52"},
+      {"--null", "--preset", "turbo"},
+      {"--null", "--scale", "8", "--ssaa", "4"},  // 20480 pixels wide
+      {"--null", "--filter", "smooth"},          // the pixel up-scale is gone
       {"--null", "--fps"},                 // missing value
       {"--null", "--colour"},              // unknown
   };

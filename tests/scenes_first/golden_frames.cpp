@@ -17,13 +17,11 @@
 #include "gfx/device.h"
 #include "platform/d3d8/png_io.h"
 #include "platform/d3dx8/d3dx8.h"
+#include "tools/capture/frame_image.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Below this the picture has visibly changed; renderer rounding changes stay far above it.
-constexpr double kMinPsnr = 40.0;
 
 constexpr int kFramesPerSecond = 20;
 constexpr int kBandTop = 60;
@@ -38,7 +36,8 @@ std::uint32_t TickOfFrame(std::uint64_t frame) {
   return static_cast<std::uint32_t>(frame * 1000 / kFramesPerSecond);
 }
 
-double Psnr(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+// The mean squared difference of the channels of two pictures.
+double MeanSquaredError(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
   double sum = 0.0;
   for (std::size_t i = 0; i < a.size(); ++i)
     for (int shift : {0, 8, 16}) {
@@ -46,7 +45,10 @@ double Psnr(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t
                        static_cast<double>((b[i] >> shift) & 0xFF);
       sum += d * d;
     }
-  const double mse = sum / static_cast<double>(a.size() * 3);
+  return sum / static_cast<double>(a.size() * 3);
+}
+
+double Psnr(double mse) {
   if (mse == 0.0) return INFINITY;
   return 10.0 * std::log10(255.0 * 255.0 / mse);
 }
@@ -54,9 +56,12 @@ double Psnr(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t
 // The device, banks and timeline of a golden run, made as start-up makes them.
 class GoldenRun {
  public:
+  explicit GoldenRun(const GoldenRender& render) : render_(render) {}
+
   bool Open(const std::string& showDir) {
     if (chdir(showDir.c_str()) != 0) return false;
 
+    D3DSetRenderScale(render_.scale);
     Direct3D = Direct3DCreate8(D3D_SDK_VERSION);
     if (Direct3D == nullptr) return false;
     D3DPRESENT_PARAMETERS params{};
@@ -68,9 +73,11 @@ class GoldenRun {
     params.Windowed = TRUE;
     params.EnableAutoDepthStencil = TRUE;
     params.AutoDepthStencilFormat = D3DFMT_D24X8;
-    if (Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, nullptr,
-                               D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &Device) != D3D_OK)
-      return false;
+    const HRESULT created = Direct3D->CreateDevice(
+        D3DADAPTER_DEFAULT, render_.device, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
+        &Device);
+    D3DSetRenderScale(1);
+    if (created != D3D_OK) return false;
     if (!ShowLoadingScreen() || !LoadTextureBank() || !LoadMeshBank()) return false;
     FillTimeline();
     for (TimelineEntry& row : Timeline) row.scene(SceneInit);
@@ -117,33 +124,43 @@ class GoldenRun {
     Device->EndScene();
   }
 
+  // The band at 640x360, averaged back from the render scale.
   std::vector<std::uint32_t> Band() {
+    const int k = render_.scale;
     std::vector<std::uint32_t> pixels;
     EXPECT_TRUE(D3DReadBackBuffer(Device, pixels));
-    return {pixels.begin() + kBandTop * kWidth,
-            pixels.begin() + (kBandTop + kBandHeight) * kWidth};
+    const FrameView band = Rows(FrameView{pixels.data(), kWidth * k, 480 * k}, kBandTop * k,
+                                kBandHeight * k);
+    FrameImage averaged;
+    if (k == 1) averaged.pixels.assign(band.pixels, band.pixels + kWidth * kBandHeight);
+    else AverageBlocks(band, k, averaged);
+    return averaged.pixels;
   }
 
  private:
+  GoldenRender render_;
   bool scenesStarted_ = false;
 };
 
 }  // namespace
 
 void CheckGoldenFrames(std::span<const GoldenFrame> frames, std::uint32_t endSongPos,
-                       const std::string& set) {
+                       const std::string& set, const GoldenRender& render) {
   const char* override = std::getenv("KELVARIN_GOLDEN_SHOW_DIR");
   const std::string showDir = override ? override : KELVARIN_BUILD_DIR "/show";
   if (!fs::exists(fs::path(showDir) / "data") || !fs::exists(fs::path(showDir) / "3d"))
     GTEST_SKIP() << "no generated content in " << showDir;
-  GoldenRun run;
+  GoldenRun run(render);
   ASSERT_TRUE(run.Open(showDir)) << "cannot start the show from " << showDir;
-  const bool update = std::getenv("KELVARIN_UPDATE_GOLDEN") != nullptr;
+  const bool update = std::getenv("KELVARIN_UPDATE_GOLDEN") != nullptr && render.scale == 1;
   const fs::path stored = fs::path(KELVARIN_FIXTURE_DIR) / "golden" / set;
-  const fs::path actual = fs::path(KELVARIN_BUILD_DIR) / ("golden-" + set + "-actual");
+  const std::string scaled = render.scale == 1 ? "" : "-x" + std::to_string(render.scale);
+  const fs::path actual = fs::path(KELVARIN_BUILD_DIR) / ("golden-" + set + scaled + "-actual");
   fs::create_directories(update ? stored : actual);
 
   std::vector<bool> taken(frames.size(), false);
+  double totalError = 0.0;
+  int compared = 0;
   for (std::uint64_t frame = 0; SongPosOfFrame(frame) < endSongPos; ++frame) {
     const std::uint32_t songPos = SongPosOfFrame(frame);
     std::vector<std::size_t> wanted;
@@ -170,10 +187,16 @@ void CheckGoldenFrames(std::span<const GoldenFrame> frames, std::uint32_t endSon
       ASSERT_TRUE(ReadPng((stored / file).string(), expected, width, height, &error)) << error;
       ASSERT_EQ(width, kWidth);
       ASSERT_EQ(height, kBandHeight);
-      const double psnr = Psnr(band, expected);
-      if (psnr < kMinPsnr) WritePng((actual / file).string(), band.data(), kWidth, kBandHeight,
-                                    false, nullptr);
-      EXPECT_GE(psnr, kMinPsnr) << "the frame as drawn is in " << actual;
+      const double mse = MeanSquaredError(band, expected);
+      totalError += mse;
+      ++compared;
+      const double psnr = Psnr(mse);
+      if (psnr < render.minPsnr)
+        WritePng((actual / file).string(), band.data(), kWidth, kBandHeight, false, nullptr);
+      EXPECT_GE(psnr, render.minPsnr) << "the frame as drawn is in " << actual;
     }
+  }
+  if (compared > 0) {
+    EXPECT_GE(Psnr(totalError / compared), render.minSetPsnr) << "over the whole set";
   }
 }

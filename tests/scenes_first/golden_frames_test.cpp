@@ -25,4 +25,12 @@ TEST(GoldenFramesFirstHalf, FramesMatchTheStoredPictures) {
   CheckGoldenFrames(kGoldenFrames, 1300, "first");
 }
 
+// Drawn natively at three times the size (as a full-HD capture draws them) by the fast
+// rasterizer and averaged back, the frames still match: the scaled viewport puts every
+// edge and texel where the 1x render has it. Where the 1x picture aliases (the tunnel's
+// far rings) the average is the smoother of the two, so single frames may drop further.
+TEST(GoldenFramesFirstHalf, FramesAtThreeTimesTheSizeAverageBackToTheStoredPictures) {
+  CheckGoldenFrames(kGoldenFrames, 1300, "first", GoldenRender{3, D3DDEVTYPE_HAL, 25.0, 30.0});
+}
+
 }  // namespace

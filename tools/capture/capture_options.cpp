@@ -39,9 +39,13 @@ std::string CaptureUsage() {
          "  --fps F                frames per second of the virtual clock (default 60)\n"
          "  --from N / --to N      SongPos range written (default: the whole show)\n"
          "  --device ref|hal       reference or fast rasterizer (default hal)\n"
-         "  --scale K              integer up-scale of the output (default 1)\n"
-         "  --filter nearest|smooth  up-scale filter (default nearest)\n"
-         "  --band                 only the 640x360 band instead of the whole 640x480\n";
+         "  --scale K              render natively at K times 640x480, K = 1 to 8 (default 1)\n"
+         "  --ssaa N               render N times larger again and average each N x N block\n"
+         "                         into one pixel, N = 1 to 4 (default 1)\n"
+         "  --band                 only the 640x360 band instead of the whole 640x480\n"
+         "  --crf Q                H.264 quality, 0 (lossless) to 51 (default 18)\n"
+         "  --preset P             x264 preset, ultrafast to placebo (default veryfast)\n"
+         "example, a full-HD video of the band: --band --scale 3 --out show-1080p.mp4\n";
 }
 
 bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& options,
@@ -103,13 +107,20 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
         return false;
       }
       options.referenceDevice = text == "ref";
-    } else if (flag == "--filter") {
+    } else if (flag == "--ssaa") {
+      if (!number(1, 4, n)) return false;
+      options.ssaa = static_cast<int>(n);
+    } else if (flag == "--crf") {
+      if (!number(0, 51, n)) return false;
+      options.encoder.crf = static_cast<int>(n);
+    } else if (flag == "--preset") {
       if (!value(text)) return false;
-      if (text != "nearest" && text != "smooth") {
-        error = "--filter is nearest or smooth, not '" + text + "'";
+      if (!IsEncoderPreset(text)) {
+        error = "--preset is an x264 preset (ultrafast, superfast, veryfast, faster, fast, "
+                "medium, slow, slower, veryslow, placebo), not '" + text + "'";
         return false;
       }
-      options.smoothScale = text == "smooth";
+      options.encoder.preset = text;
     } else if (flag == "--band") {
       options.bandOnly = true;
     } else if (flag == "--null") {
@@ -125,6 +136,12 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
   }
   if (options.stillMarks.empty() && !options.stillPrefix.empty()) {
     error = "--png needs --at N[,N...] to say which frames";
+    return false;
+  }
+  if (640u * static_cast<UINT>(options.scale * options.ssaa) > D3DMaxRenderSide) {
+    error = "--scale " + std::to_string(options.scale) + " with --ssaa " +
+            std::to_string(options.ssaa) + " renders " + std::to_string(640 * options.scale * options.ssaa) +
+            " pixels wide; the renderer takes at most " + std::to_string(D3DMaxRenderSide);
     return false;
   }
   if (options.from > options.to) {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d8/d3d8.h"
+#include "tools/capture/output_files.h"
+
 struct CaptureOptions {
   std::string showDir;            // folder holding Kelvarin.mp3, data and 3d/; empty: here
   std::string videoPath;          // --out: an MP4 with the soundtrack
@@ -16,8 +19,9 @@ struct CaptureOptions {
   std::uint32_t from = 0;         // first SongPos written
   std::uint32_t to = 0xFFFFFFFFu; // last SongPos written (the show ends after 3342 anyway)
   bool referenceDevice = false;   // --device ref|hal
-  int scale = 1;                  // integer up-scale of every output
-  bool smoothScale = false;       // --filter smooth (default nearest)
+  int scale = 1;                  // render scale: 640K x 480K, rendered natively
+  int ssaa = 1;                   // rendered N times larger again, N x N averaged into one
+  EncoderSettings encoder;        // --crf, --preset
   bool bandOnly = false;          // --band: only the 640x360 band, not the whole buffer
   bool nullRun = false;           // --null: render, write nothing, report the rate
 };

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/demo_main.h"
@@ -21,6 +23,7 @@
 #include "platform/win32/win32.h"
 #include "res/show_resources.h"
 #include "tools/capture/frame_image.h"
+#include "tools/capture/frame_queue.h"
 #include "tools/capture/output_files.h"
 #include "tools/capture/progress.h"
 #include "tools/capture/virtual_clock.h"
@@ -29,6 +32,9 @@ namespace {
 
 constexpr int kBufferWidth = 640;
 constexpr int kBufferHeight = 480;
+constexpr int kBandTop = 60;
+constexpr int kBandHeight = 360;
+constexpr std::size_t kFramesInFlight = 3;
 constexpr DWORD kFirstTick = 1000;  // any value; only differences count
 
 volatile std::sig_atomic_t interrupted = 0;
@@ -78,35 +84,22 @@ bool DecodeSoundtrack(std::uint32_t offset, const std::string& pcmPath) {
   return ok ? true : Fail("cannot write the soundtrack to " + pcmPath);
 }
 
-// What the outputs get of each frame: the crop and scale of the options.
-FrameImage ShapeFrame(const std::vector<std::uint32_t>& buffer, const CaptureOptions& options) {
-  FrameImage image{kBufferWidth, kBufferHeight, buffer};
-  if (options.bandOnly) image = CropRows(image, 60, 360);
-  if (options.scale > 1)
-    image = options.smoothScale ? ScaleSmooth(image, options.scale)
-                                : ScaleNearest(image, options.scale);
-  return image;
-}
-
-struct Outputs {
-  const CaptureOptions& options;
-  VideoWriter video;
-  std::string pcmPath;
-  std::size_t nextStill = 0;
-  std::uint64_t framesWritten = 0;
-
-  explicit Outputs(const CaptureOptions& o) : options(o) {}
+// The outputs, written on the writer thread: each frame is cropped to the band and
+// averaged down from its supersampled render, then goes to every output that wants it.
+class Outputs {
+ public:
+  explicit Outputs(const CaptureOptions& o) : options_(o) {}
   ~Outputs() {
-    if (!pcmPath.empty()) std::remove(pcmPath.c_str());
+    if (!pcmPath_.empty()) std::remove(pcmPath_.c_str());
   }
 
   bool Open(std::uint64_t firstFrame, int width, int height) {
-    if (!options.framesDir.empty()) {
+    if (!options_.framesDir.empty()) {
       std::error_code code;
-      std::filesystem::create_directories(options.framesDir, code);
-      if (code) return Fail("cannot make the folder " + options.framesDir + ": " + code.message());
+      std::filesystem::create_directories(options_.framesDir, code);
+      if (code) return Fail("cannot make the folder " + options_.framesDir + ": " + code.message());
     }
-    if (!options.videoPath.empty()) {
+    if (!options_.videoPath.empty()) {
       if (!ProgramOnPath("ffmpeg"))
         return Fail("the video needs the ffmpeg program, which is not installed "
                     "(Debian package ffmpeg); --frames writes PNGs without it");
@@ -114,43 +107,86 @@ struct Outputs {
       const int fd = mkstemp(pattern);
       if (fd < 0) return Fail("cannot make a temporary file for the soundtrack");
       close(fd);
-      pcmPath = pattern;
-      if (!DecodeSoundtrack(VirtualStreamBytes(firstFrame, options.fps), pcmPath)) return false;
+      pcmPath_ = pattern;
+      if (!DecodeSoundtrack(VirtualStreamBytes(firstFrame, options_.fps), pcmPath_)) return false;
       std::string error;
-      if (!video.Open(options.videoPath, width, height, options.fps, pcmPath, error))
+      if (!video_.Open(options_.videoPath, width, height, options_.fps, pcmPath_, options_.encoder,
+                       error))
         return Fail(error);
     }
     return true;
   }
 
-  bool WantsRange(std::uint32_t songPos) const {
+  // Writer thread: false (with error() set) when an output could not be written.
+  bool Write(const CapturedFrame& frame) {
+    const int sampled = options_.scale * options_.ssaa;
+    FrameView view{frame.pixels.data(), kBufferWidth * sampled, kBufferHeight * sampled};
+    if (options_.bandOnly) view = Rows(view, kBandTop * sampled, kBandHeight * sampled);
+    if (options_.ssaa > 1) {
+      AverageBlocks(view, options_.ssaa, averaged_);
+      view = View(averaged_);
+    }
+    if (frame.inRange) {
+      if (!options_.videoPath.empty() && !video_.Write(view, error_)) return false;
+      if (!options_.framesDir.empty()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06llu.png",
+                      static_cast<unsigned long long>(framesWritten_));
+        if (!WritePng(options_.framesDir + name, view)) return false;
+      }
+      ++framesWritten_;
+    }
+    for (std::uint32_t mark : frame.stills)
+      if (!WritePng(options_.stillPrefix + "-" + std::to_string(mark) + ".png", view)) return false;
+    return true;
+  }
+
+  const std::string& error() const { return error_; }
+  // Any thread: what the outputs hold so far.
+  std::uint64_t BytesSoFar() const { return video_.BytesSoFar() + pngBytes_.load(); }
+
+  bool FinishVideo() {
+    if (options_.videoPath.empty()) return true;
+    std::string error;
+    if (!video_.Finish(error)) return Fail(error);
+    std::fprintf(stderr, "video written to %s\n", options_.videoPath.c_str());
+    return true;
+  }
+  void Abort() { video_.Abort(); }
+
+ private:
+  bool WritePng(const std::string& path, FrameView view) {
+    if (!WritePngAtomically(path, view, error_)) return false;
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) pngBytes_ += static_cast<std::uint64_t>(info.st_size);
+    return true;
+  }
+
+  const CaptureOptions& options_;
+  VideoWriter video_;
+  std::string pcmPath_;
+  std::uint64_t framesWritten_ = 0;
+  FrameImage averaged_;
+  std::string error_;
+  std::atomic<std::uint64_t> pngBytes_{0};
+};
+
+// Which frames go where, decided on the render side in frame order.
+struct FrameChoice {
+  const CaptureOptions& options;
+  std::size_t nextStill = 0;
+
+  bool InRange(std::uint32_t songPos) const {
     return songPos >= options.from && songPos <= options.to &&
            (!options.videoPath.empty() || !options.framesDir.empty());
   }
   bool WantsStill(std::uint32_t songPos) const {
     return nextStill < options.stillMarks.size() && songPos >= options.stillMarks[nextStill];
   }
-
-  bool Write(std::uint32_t songPos, const FrameImage& image) {
-    std::string error;
-    if (WantsRange(songPos)) {
-      if (!options.videoPath.empty() && !video.Write(image, error)) return Fail(error);
-      if (!options.framesDir.empty()) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06llu.png",
-                      static_cast<unsigned long long>(framesWritten));
-        if (!WritePngAtomically(options.framesDir + name, image, error)) return Fail(error);
-      }
-      ++framesWritten;
-    }
-    // Several marks may fall on one frame when the song moves more than one unit per frame.
-    while (WantsStill(songPos)) {
-      const std::string path =
-          options.stillPrefix + "-" + std::to_string(options.stillMarks[nextStill]) + ".png";
-      if (!WritePngAtomically(path, image, error)) return Fail(error);
-      ++nextStill;
-    }
-    return true;
+  bool StillsDone() const { return nextStill == options.stillMarks.size(); }
+  // Several marks may fall on one frame when the song moves more than one unit per frame.
+  void TakeStills(std::uint32_t songPos, std::vector<std::uint32_t>& marks) {
+    while (WantsStill(songPos)) marks.push_back(options.stillMarks[nextStill++]);
   }
 };
 
@@ -180,6 +216,8 @@ void StartHeadlessShow(const CaptureOptions& options) {
   DemoSettings.bitDepth = 1;       // 32 bpp
   DemoSettings.deviceType = options.referenceDevice ? 2 : 0;
   DemoSettings.noSound = true;
+  // The show keeps its 640x480 mode; the device renders it natively at the capture's size.
+  D3DSetRenderScale(options.scale * options.ssaa);
   SetVirtualTickCount(kFirstTick);
   BASS_SetVirtualPosition(0);
 }
@@ -193,21 +231,37 @@ int RunCapture(const CaptureOptions& options) {
   std::signal(SIGPIPE, SIG_IGN);
 
   const int width = kBufferWidth * options.scale;
-  const int height = (options.bandOnly ? 360 : kBufferHeight) * options.scale;
+  const int height = (options.bandOnly ? kBandHeight : kBufferHeight) * options.scale;
   Outputs outputs(options);
   if (!outputs.Open(FirstFrameAtSongPos(options.from, options.fps), width, height)) return 1;
 
   StartHeadlessShow(options);
   if (!StartShow(ShowInstance(), SW_SHOWDEFAULT)) {
-    outputs.video.Abort();
+    outputs.Abort();
     return 1;
   }
   StartFrameClock();
 
+  // Frames are shaped and written on a thread of their own while the next ones render;
+  // a few frames in the queue are enough to smooth out the encoder's uneven pace.
+  FrameQueue queue(kFramesInFlight);
+  bool writerOk = true;
+  std::thread writer([&] {
+    CapturedFrame frame;
+    while (queue.Take(frame)) {
+      if (!outputs.Write(frame)) {
+        writerOk = false;
+        queue.GiveUp();
+        return;
+      }
+      queue.Return(std::move(frame));
+    }
+  });
+
   ProgressBar progress(ExpectedFrames(options));
+  FrameChoice choice{options};
   bool ok = true;
   bool tracing = false;
-  std::vector<std::uint32_t> buffer;
   std::uint64_t frame = 0;
   for (;; ++frame) {
     if (interrupted) {
@@ -216,12 +270,17 @@ int RunCapture(const CaptureOptions& options) {
     }
     SetVirtualTickCount(kFirstTick + VirtualTickOffset(frame, options.fps));
     BASS_SetVirtualPosition(VirtualStreamBytes(frame, options.fps));
+    // The SongPos this frame will show.
+    const std::uint32_t coming = VirtualStreamBytes(frame, options.fps) / kBytesPerSongPos;
+    const bool inRange = coming >= options.from && coming <= options.to;
+    // Frames nobody sees run with all their calls but without their pixels.
+    const bool seen = choice.InRange(coming) || choice.WantsStill(coming) ||
+                      (options.nullRun && inRange);
+    D3DSkipDrawing(Device, !seen);
     // The trace holds the frames written, each with the complete state before its calls.
     if (!options.tracePath.empty()) {
-      const std::uint32_t songPos = VirtualStreamBytes(frame, options.fps) / kBytesPerSongPos;
-      const bool written = outputs.WantsRange(songPos) || outputs.WantsStill(songPos) ||
-                           (songPos >= options.from && songPos <= options.to &&
-                            options.stillMarks.empty());
+      const bool written = choice.InRange(coming) || choice.WantsStill(coming) ||
+                           (inRange && options.stillMarks.empty());
       if (written && !tracing) {
         std::string error;
         if (!D3DTraceStartFile(Device, options.tracePath, &error)) {
@@ -237,39 +296,39 @@ int RunCapture(const CaptureOptions& options) {
     const std::uint32_t songPos = DemoClock.SongPos;
     if (songPos > options.to) break;
 
-    if (outputs.WantsRange(songPos) || outputs.WantsStill(songPos)) {
-      D3DReadBackBuffer(Device, buffer);
-      if (!outputs.Write(songPos, ShapeFrame(buffer, options))) {
-        ok = false;
+    if (choice.InRange(songPos) || choice.WantsStill(songPos)) {
+      CapturedFrame captured;
+      if (!queue.Acquire(captured)) {
+        ok = false;  // the writer failed; its message follows
         break;
       }
+      captured.inRange = choice.InRange(songPos);
+      choice.TakeStills(songPos, captured.stills);
+      D3DReadBackBuffer(Device, captured.pixels);
+      queue.Submit(std::move(captured));
     }
-    progress.Update(frame + 1);
-    if (OnlyStills(options) && outputs.nextStill == options.stillMarks.size()) break;
+    progress.Update(frame + 1, [&] { return outputs.BytesSoFar(); });
+    if (OnlyStills(options) && choice.StillsDone()) break;
     if (!showGoesOn) break;
   }
+  queue.Close();
+  writer.join();
+  if (!writerOk) ok = Fail(outputs.error());
   if (tracing) D3DTraceStop(Device);
   ShutdownShow();
   ClearVirtualTickCount();
   BASS_ClearVirtualPosition();
 
   if (!ok) {
-    outputs.video.Abort();
+    outputs.Abort();
     if (tracing) std::remove(options.tracePath.c_str());
     return 1;
   }
-  progress.Finish(frame + 1);
-  if (outputs.nextStill < options.stillMarks.size())
-    Fail("the show ended before SongPos " + std::to_string(options.stillMarks[outputs.nextStill]));
-  if (!options.videoPath.empty()) {
-    std::string error;
-    if (!outputs.video.Finish(error)) {
-      Fail(error);
-      return 1;
-    }
-    std::fprintf(stderr, "video written to %s\n", options.videoPath.c_str());
-  }
+  progress.Finish(frame + 1, outputs.BytesSoFar());
+  if (!choice.StillsDone())
+    Fail("the show ended before SongPos " + std::to_string(options.stillMarks[choice.nextStill]));
+  if (!outputs.FinishVideo()) return 1;
   if (options.nullRun)
     std::printf("%.1f frames per second\n", progress.FramesPerSecond(frame + 1));
-  return outputs.nextStill < options.stillMarks.size() ? 1 : 0;
+  return choice.StillsDone() ? 0 : 1;
 }

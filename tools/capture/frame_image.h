@@ -1,5 +1,6 @@
-// A captured picture (0x00RRGGBB rows) and the shaping applied before it is written:
-// the letterbox crop and an integer up-scale.
+// A captured picture (0x00RRGGBB rows, packed) and the shaping applied before it is
+// written: the letterbox crop, and the average that turns a supersampled render into the
+// output size.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,20 @@ struct FrameImage {
   std::vector<std::uint32_t> pixels;
 };
 
-// Rows [top, top + height) of `source`.
-FrameImage CropRows(const FrameImage& source, int top, int height);
-// Each pixel becomes a scale x scale block.
-FrameImage ScaleNearest(const FrameImage& source, int scale);
-// Bilinear between pixel centres (edges clamped), so up-scaled edges stay soft.
-FrameImage ScaleSmooth(const FrameImage& source, int scale);
+// Pixels owned elsewhere: `height` packed rows of `width`.
+struct FrameView {
+  const std::uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+inline FrameView View(const FrameImage& image) { return {image.pixels.data(), image.width, image.height}; }
+
+// Rows [top, top + height) of `source`, without copying.
+FrameView Rows(FrameView source, int top, int height);
+
+// Each n x n block of `source` averaged (rounded to nearest) into one pixel of `out`, which
+// is resized to source / n. The block of output pixel i starts at n * i - n / 2: the
+// samples whose centres lie in that pixel's square when pixel centres sit on whole
+// coordinates, as in the render. Samples past the border repeat the border.
+void AverageBlocks(FrameView source, int n, FrameImage& out);

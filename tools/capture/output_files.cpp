@@ -1,5 +1,6 @@
 #include "tools/capture/output_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,9 +25,9 @@ std::string ShellQuote(const std::string& text) {
 
 }  // namespace
 
-bool WritePngAtomically(const std::string& path, const FrameImage& image, std::string& error) {
+bool WritePngAtomically(const std::string& path, FrameView image, std::string& error) {
   const std::string partial = path + ".partial";
-  if (!WritePng(partial, image.pixels.data(), image.width, image.height, false, &error)) {
+  if (!WritePng(partial, image.pixels, image.width, image.height, false, &error)) {
     std::remove(partial.c_str());
     error = "cannot write " + path + ": " + error;
     return false;
@@ -56,10 +57,18 @@ bool ProgramOnPath(const std::string& program) {
   return false;
 }
 
+bool IsEncoderPreset(const std::string& name) {
+  for (const char* preset : {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium",
+                             "slow", "slower", "veryslow", "placebo"})
+    if (name == preset) return true;
+  return false;
+}
+
 VideoWriter::~VideoWriter() { Abort(); }
 
 bool VideoWriter::Open(const std::string& path, int width, int height, int fps,
-                       const std::string& pcmPath, std::string& error) {
+                       const std::string& pcmPath, const EncoderSettings& encoder,
+                       std::string& error) {
   path_ = path;
   partialPath_ = path + ".partial";
   // Fails early and clearly when the folder cannot take the file.
@@ -70,30 +79,48 @@ bool VideoWriter::Open(const std::string& path, int width, int height, int fps,
   }
   std::fclose(probe);
 
+  if (!IsEncoderPreset(encoder.preset) || encoder.crf < 0 || encoder.crf > 51) {
+    error = "no such encoder setting: preset " + encoder.preset + ", CRF " + std::to_string(encoder.crf);
+    return false;
+  }
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  // The picture is converted with the BT.709 matrix and says so, so that players show the
+  // colours rendered whatever the size (untagged, they guess by size).
   const std::string command =
       "ffmpeg -y -nostdin -hide_banner -loglevel error"
       " -f rawvideo -pix_fmt bgr0 -s " + size + " -framerate " + std::to_string(fps) +
       " -i -"
       " -f s16le -ar 44100 -ac 2 -i " + ShellQuote(pcmPath) +
-      " -map 0:v -map 1:a -c:v libx264 -preset medium -crf 18 -pix_fmt yuv420p"
-      " -c:a aac -b:a 192k -shortest -movflags +faststart -f mp4 " + ShellQuote(partialPath_);
+      " -map 0:v -map 1:a -vf scale=out_color_matrix=bt709:out_range=tv"
+      " -c:v libx264 -preset " + encoder.preset + " -crf " + std::to_string(encoder.crf) +
+      " -pix_fmt yuv420p -colorspace bt709 -color_primaries bt709 -color_trc bt709"
+      " -color_range tv -c:a aac -b:a 192k -shortest -movflags +faststart -f mp4 " +
+      ShellQuote(partialPath_);
   pipe_ = popen(command.c_str(), "w");
   if (pipe_ == nullptr) {
     error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
     std::remove(partialPath_.c_str());
     return false;
   }
+  // A larger pipe lets ffmpeg take a whole frame in fewer turns; refused sizes change nothing.
+  fcntl(fileno(pipe_), F_SETPIPE_SZ, 1 << 20);
   return true;
 }
 
-bool VideoWriter::Write(const FrameImage& image, std::string& error) {
-  const std::size_t count = image.pixels.size();
-  if (std::fwrite(image.pixels.data(), sizeof(std::uint32_t), count, pipe_) != count) {
+bool VideoWriter::Write(FrameView image, std::string& error) {
+  const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+  if (std::fwrite(image.pixels, sizeof(std::uint32_t), count, pipe_) != count) {
     error = "ffmpeg stopped taking frames (see its message above)";
     return false;
   }
   return true;
+}
+
+std::uint64_t VideoWriter::BytesSoFar() const {
+  struct stat info {};
+  const std::string& written = partialPath_.empty() ? path_ : partialPath_;
+  if (written.empty() || stat(written.c_str(), &info) != 0) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
 }
 
 bool VideoWriter::Finish(std::string& error) {

@@ -3,15 +3,25 @@
 // into a temporary file that is renamed once ffmpeg has finished it.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "tools/capture/frame_image.h"
 
-bool WritePngAtomically(const std::string& path, const FrameImage& image, std::string& error);
+bool WritePngAtomically(const std::string& path, FrameView image, std::string& error);
 
 // Whether an executable named `program` is on the PATH.
 bool ProgramOnPath(const std::string& program);
+
+// The H.264 encoder's trade-off between size, quality and time (x264's CRF and preset).
+struct EncoderSettings {
+  int crf = 18;
+  std::string preset = "veryfast";
+};
+
+// Whether `name` is one of the x264 presets, ultrafast to placebo.
+bool IsEncoderPreset(const std::string& name);
 
 class VideoWriter {
  public:
@@ -23,8 +33,10 @@ class VideoWriter {
   // Starts ffmpeg: raw frames of `width` x `height` at `fps` arrive on its input, the
   // soundtrack comes from `pcmPath` (16-bit stereo 44.1 kHz, starting with the first frame).
   bool Open(const std::string& path, int width, int height, int fps, const std::string& pcmPath,
-            std::string& error);
-  bool Write(const FrameImage& image, std::string& error);
+            const EncoderSettings& encoder, std::string& error);
+  bool Write(FrameView image, std::string& error);
+  // Bytes of the video written so far (ffmpeg writes the file as it goes).
+  std::uint64_t BytesSoFar() const;
   // Lets ffmpeg finish and puts the file under its name.
   bool Finish(std::string& error);
   // Stops ffmpeg and removes what it wrote.

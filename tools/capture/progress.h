@@ -1,4 +1,4 @@
-// A progress bar on standard error: frames done, rate and time left.
+// A progress bar on standard error: frames done, rate, time left and the output's size.
 #pragma once
 
 #include <chrono>
@@ -7,13 +7,20 @@
 class ProgressBar {
  public:
   explicit ProgressBar(std::uint64_t totalFrames);
-  // Redraws at most a few times a second (every 10 % when standard error is no terminal).
-  void Update(std::uint64_t framesDone);
-  // The final line: frames and the average rate.
-  void Finish(std::uint64_t framesDone);
+  // Redraws at most a few times a second (every 10 % when standard error is no terminal);
+  // `outputBytes` is asked for only when the line is drawn.
+  template <typename BytesSoFar>
+  void Update(std::uint64_t framesDone, const BytesSoFar& outputBytes) {
+    if (Due(framesDone)) Draw(framesDone, outputBytes());
+  }
+  // The final line: frames, the average rate and the output's size.
+  void Finish(std::uint64_t framesDone, std::uint64_t outputBytes);
   double FramesPerSecond(std::uint64_t framesDone) const;
 
  private:
+  bool Due(std::uint64_t framesDone);
+  void Draw(std::uint64_t framesDone, std::uint64_t outputBytes);
+
   std::uint64_t total_;
   bool terminal_;
   std::chrono::steady_clock::time_point start_;
