@@ -50,12 +50,13 @@ function(kelvarin_test)
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
-# kelvarin_tool(NAME name SOURCES ... [LIBS ...]): a program in build/bin/.
+# kelvarin_tool(NAME name SOURCES ... [LIBS ...]): a program in build/bin/. Every program
+# gets the shared command-line conventions (tools/cli: --help, --version).
 function(kelvarin_tool)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} kv_cli)
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELVARIN_BIN_DIR})
 endfunction()
 
@@ -70,12 +71,13 @@ function(kelvarin_fuzzer)
   add_dependencies(fuzzers ${ARG_NAME})
 endfunction()
 
-# kelvarin_benchmark(NAME name SOURCES ... [LIBS ...]): a Google Benchmark program in build/bin/.
+# kelvarin_benchmark(NAME name SOURCES ... [LIBS ...]): a Google Benchmark program in build/bin/,
+# with the project's main (tools/cli: Google Benchmark's flags plus --version).
 function(kelvarin_benchmark)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} kv_benchmark_main benchmark::benchmark)
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELVARIN_BIN_DIR})
 endfunction()

@@ -4,8 +4,11 @@
 
 #include "tools/capture/capture_options.h"
 #include "tools/capture/capture_run.h"
+#include "tools/cli/standard_options.h"
 
 int main(int argc, char** argv) {
+  const std::string usage = CaptureUsage();
+  if (auto answered = AnswerHelpOrVersion(argc, argv, {"kelvarin-capture", usage})) return *answered;
   CaptureOptions options;
   std::string error;
   if (!ParseCaptureOptions(argc, argv, options, error)) {

@@ -13,11 +13,19 @@
 #include "gfx/device.h"
 #include "gfx/init_device.h"
 #include "platform/d3dx8/d3dx8.h"
+#include "tools/cli/standard_options.h"
 #include "tools/content/contact_sheet.h"
 #include "tools/content/lettering.h"
 #include "tools/content/mesh_preview.h"
 
 namespace {
+
+constexpr ProgramText kProgram{
+    "kelvarin-preview",
+    "usage: kelvarin-preview SHOWDIR FONTDIR OUTDIR\n"
+    "Loads the show's pictures and meshes from SHOWDIR as start-up does, printing how long\n"
+    "each step takes, and writes OUTDIR/loading.png and OUTDIR/meshes.png (every mesh from\n"
+    "its scene's camera, labelled in the DejaVu fonts of FONTDIR).\n"};
 
 // Start-up runs on one thread; its CPU time is what an idle machine would wait, whatever
 // else the build machine is busy with.
@@ -107,16 +115,20 @@ void PrintBreakdown() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: kelvarin-preview SHOWDIR FONTDIR OUTDIR\n");
-    return 2;
-  }
-  const std::filesystem::path outDir = std::filesystem::absolute(argv[3]);
-  const content::Font font(std::string(argv[2]) + "/" + content::kRegularFontFile);
+  if (auto answered = AnswerHelpOrVersion(argc, argv, kProgram)) return *answered;
+  const auto operands = OperandsOnly(argc, argv, kProgram);
+  if (!operands) return kExitUsage;
+  if (operands->size() != 3)
+    return UsageError(kProgram, "needs a show folder, a font folder and an output folder");
+  const std::string& showDir = (*operands)[0];
+  const std::string& fontDir = (*operands)[1];
+  const std::filesystem::path outDir = std::filesystem::absolute((*operands)[2]);
+  const content::Font font(fontDir + "/" + content::kRegularFontFile);
   std::error_code ec;
-  std::filesystem::current_path(argv[1], ec);
+  std::filesystem::current_path(showDir, ec);
   if (ec || !font.ok()) {
-    std::fprintf(stderr, "kelvarin-preview: cannot use %s or the fonts in %s\n", argv[1], argv[2]);
+    std::fprintf(stderr, "kelvarin-preview: cannot use %s or the fonts in %s\n", showDir.c_str(),
+                 fontDir.c_str());
     return 1;
   }
 

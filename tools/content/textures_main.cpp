@@ -3,17 +3,30 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/cli/standard_options.h"
 #include "tools/content/contact_sheet.h"
 #include "tools/content/file_output.h"
 #include "tools/content/jpeg_writer.h"
 #include "tools/content/show_textures.h"
 
+namespace {
+
+constexpr ProgramText kProgram{
+    "kelvarin-textures",
+    "usage: kelvarin-textures FONTDIR OUTDIR [SHEET.png]\n"
+    "Writes the show's pictures as JPEG files into OUTDIR, the lettering set in the DejaVu\n"
+    "fonts of FONTDIR; with SHEET.png also a contact sheet of every picture.\n"};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: kelvarin-textures FONTDIR OUTDIR [SHEET.png]\n");
-    return 2;
-  }
-  const std::string fontDir = argv[1], outDir = argv[2];
+  if (auto answered = AnswerHelpOrVersion(argc, argv, kProgram)) return *answered;
+  const auto operands = OperandsOnly(argc, argv, kProgram);
+  if (!operands) return kExitUsage;
+  if (operands->size() != 2 && operands->size() != 3)
+    return UsageError(kProgram, "needs a font folder, an output folder and maybe a sheet");
+  const std::string& fontDir = (*operands)[0];
+  const std::string& outDir = (*operands)[1];
   const content::Font bold(fontDir + "/" + content::kBoldFontFile);
   const content::Font regular(fontDir + "/" + content::kRegularFontFile);
   if (!bold.ok() || !regular.ok()) {
@@ -27,6 +40,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (argc == 4 && !content::WriteContactSheet(pictures, regular, argv[3])) return 1;
+  if (operands->size() == 3 && !content::WriteContactSheet(pictures, regular, (*operands)[2]))
+    return 1;
   return 0;
 }

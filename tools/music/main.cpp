@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/cli/standard_options.h"
 #include "tools/music/form.h"
 #include "tools/music/loudness.h"
 #include "tools/music/mp3_encoder.h"
@@ -19,10 +19,13 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr, "usage: kelvarin-music [--mp3 OUT.mp3] [--overview OUT.png] [--quiet]\n");
-  return 2;
-}
+constexpr ProgramText kProgram{
+    "kelvarin-music",
+    "usage: kelvarin-music [--mp3 OUT.mp3] [--overview OUT.png] [--quiet]\n"
+    "Renders the show's soundtrack and writes it (at least one output):\n"
+    "  --mp3 OUT.mp3        the song, mastered and encoded\n"
+    "  --overview OUT.png   a spectrogram and waveform with the parts marked\n"
+    "  --quiet              no report of length, tempo and loudness\n"};
 
 // Processor time rather than wall time: the figure stays meaningful on a busy build machine.
 double SecondsSince(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
@@ -61,20 +64,24 @@ void PrintPartLoudness(const std::vector<std::int16_t>& pcm) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto answered = AnswerHelpOrVersion(argc, argv, kProgram)) return *answered;
   std::string mp3Path, overviewPath;
   bool quiet = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--mp3") == 0 && i + 1 < argc) {
-      mp3Path = argv[++i];
-    } else if (std::strcmp(argv[i], "--overview") == 0 && i + 1 < argc) {
-      overviewPath = argv[++i];
-    } else if (std::strcmp(argv[i], "--quiet") == 0) {
+    const std::string arg = argv[i];
+    if (arg == "--mp3" || arg == "--overview") {
+      if (i + 1 >= argc) return UsageError(kProgram, arg + " needs a file name");
+      (arg == "--mp3" ? mp3Path : overviewPath) = argv[++i];
+    } else if (arg == "--quiet") {
       quiet = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return UsageError(kProgram, "unknown option '" + arg + "'");
     } else {
-      return Usage();
+      return UsageError(kProgram, "unexpected argument '" + arg + "'");
     }
   }
-  if (mp3Path.empty() && overviewPath.empty()) return Usage();
+  if (mp3Path.empty() && overviewPath.empty())
+    return UsageError(kProgram, "nothing to write: give --mp3 or --overview");
 
   const auto renderStart = std::clock();
   const kvmusic::RenderedSong song = kvmusic::RenderSong();

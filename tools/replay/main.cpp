@@ -2,36 +2,55 @@
 // Replays a call trace on the reference or the fast rasterizer. With --out, writes each
 // presented back buffer as PREFIX-NNNN.png; without, prints the frames per second of the
 // rendering alone.
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/d3d8/png_io.h"
+#include "tools/cli/standard_options.h"
 #include "tools/replay/trace_player.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr, "usage: kelvarin-replay TRACE --device ref|hal [--out PREFIX] [--threads N]\n");
-  return 2;
-}
+constexpr ProgramText kProgram{
+    "kelvarin-replay",
+    "usage: kelvarin-replay TRACE --device ref|hal [--out PREFIX] [--threads N]\n"
+    "Replays a call trace on the reference (ref) or the fast (hal) rasterizer.\n"
+    "  --out PREFIX   each presented frame as PREFIX-NNNN.png; without it, the rate is printed\n"
+    "  --threads N    threads of the fast rasterizer (default 0: one per core, at most 2)\n"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto answered = AnswerHelpOrVersion(argc, argv, kProgram)) return *answered;
   std::string trace, device, out;
   int threads = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--device" && i + 1 < argc) device = argv[++i];
-    else if (arg == "--out" && i + 1 < argc) out = argv[++i];
-    else if (arg == "--threads" && i + 1 < argc) threads = std::atoi(argv[++i]);
-    else if (!arg.empty() && arg[0] != '-' && trace.empty()) trace = arg;
-    else return Usage();
+    if (arg == "--device" || arg == "--out" || arg == "--threads") {
+      if (i + 1 >= argc) return UsageError(kProgram, arg + " needs a value");
+      const std::string value = argv[++i];
+      if (arg == "--device") {
+        device = value;
+      } else if (arg == "--out") {
+        out = value;
+      } else {
+        const char* end = value.data() + value.size();
+        const auto [stop, failure] = std::from_chars(value.data(), end, threads);
+        if (failure != std::errc() || stop != end || threads < 0)
+          return UsageError(kProgram, "--threads needs a whole number of at least 0, not '" + value + "'");
+      }
+    } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+      return UsageError(kProgram, "unknown option '" + arg + "'");
+    } else if (trace.empty()) {
+      trace = arg;
+    } else {
+      return UsageError(kProgram, "one trace only, not also '" + arg + "'");
+    }
   }
-  if (trace.empty() || (device != "ref" && device != "hal") || threads < 0) return Usage();
+  if (trace.empty()) return UsageError(kProgram, "needs a trace file");
+  if (device != "ref" && device != "hal") return UsageError(kProgram, "--device is ref or hal");
   D3DSetRasterThreads(threads);
 
   TracePlayer player;
