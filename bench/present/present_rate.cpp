@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/win32/win32.h"
+#include "tools/cli/standard_options.h"
 
 namespace {
 
@@ -24,12 +26,32 @@ double CpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+constexpr ProgramText kProgram{
+    "present-rate",
+    "usage: present-rate [SECONDS] [--windowed]\n"
+    "Presents a 640x480 picture for SECONDS (default 3) to a full-screen window, or a\n"
+    "window with --windowed, and prints presents per second, the spread of the gaps\n"
+    "between them and the CPU they cost. Needs a display.\n"};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
-  bool windowed = argc > 2 && std::strcmp(argv[2], "--windowed") == 0;
-  if (seconds <= 0) seconds = 3.0;
+  if (auto status = AnswerHelpOrVersion(argc, argv, kProgram)) return *status;
+  double seconds = 3.0;
+  bool windowed = false;
+  bool haveSeconds = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--windowed") == 0) {
+      windowed = true;
+      continue;
+    }
+    char* end = nullptr;
+    const double value = argv[i][0] == '-' ? 0.0 : std::strtod(argv[i], &end);
+    if (haveSeconds || !(value > 0) || *end != '\0')
+      return UsageError(kProgram, std::string("unknown argument '") + argv[i] + "'");
+    seconds = value;
+    haveSeconds = true;
+  }
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.lpfnWndProc = Proc;
