@@ -257,6 +257,52 @@ TEST(Agreement, EverySpanShaderMatchesReference) {
           }
 }
 
+// Added layers often hold large black areas, which the shaders pass over without shading.
+// A texture of black blocks (transparent and opaque black) beside coloured ones under
+// ONE/ONE blending: every target format, filter, depth use and colour operation
+// (those that keep black black, and ADD, which must not be skipped) gives exactly the
+// reference's pixels.
+TEST(Agreement, BlackTexelsAddedOntoTheTargetMatchReferenceExactly) {
+  std::unique_ptr<Rasterizer> reference = MakeReferenceRasterizer();
+  std::unique_ptr<Rasterizer> sse2 = MakeFastRasterizer(1, false), avx2 = MakeFastRasterizer(1, true);
+  int n = 0;
+  for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5})
+    for (DWORD filter : {D3DTEXF_POINT, D3DTEXF_LINEAR})
+      for (int depth = 0; depth < 3; ++depth)
+        for (DWORD op : {D3DTOP_MODULATE, D3DTOP_SELECTARG1, D3DTOP_ADD}) {
+          Scene scene = RandomScene(3000 + static_cast<std::uint32_t>(n++));
+          scene.format = format;
+          PipelineState& st = scene.state;
+          auto& rs = st.renderStates;
+          auto& ts = st.stage0;
+          rs[D3DRS_SPECULARENABLE] = rs[D3DRS_ALPHATESTENABLE] = rs[D3DRS_FOGENABLE] = FALSE;
+          rs[D3DRS_ZENABLE] = depth != 0;
+          rs[D3DRS_ZWRITEENABLE] = depth == 2;
+          rs[D3DRS_ALPHABLENDENABLE] = TRUE;
+          rs[D3DRS_SRCBLEND] = rs[D3DRS_DESTBLEND] = D3DBLEND_ONE;
+          rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+          ts[D3DTSS_COLOROP] = op;
+          ts[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+          ts[D3DTSS_ADDRESSU] = ts[D3DTSS_ADDRESSV] = D3DTADDRESS_WRAP;
+          ts[D3DTSS_MAGFILTER] = ts[D3DTSS_MINFILTER] = filter;
+          scene.texture.width = 32, scene.texture.height = 32;
+          scene.texture.texels.assign(32 * 32, 0u);
+          for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+              const int block = (x / 8) + 4 * (y / 8);
+              if (block % 3 == 1) scene.texture.texels[y * 32 + x] = 0x00406080u + static_cast<std::uint32_t>(x * y);
+              if (block % 5 == 2) scene.texture.texels[y * 32 + x] = 0xFF000000u;
+            }
+          st.texture = &scene.texture;
+          const Framebuffer expected = Render(*reference, scene);
+          for (Rasterizer* fast : {sse2.get(), avx2.get()}) {
+            const Framebuffer got = Render(*fast, scene);
+            ASSERT_EQ(expected.color, got.color) << "case " << n;
+            ASSERT_EQ(expected.depth, got.depth) << "case " << n;
+          }
+        }
+}
+
 TEST(Agreement, RowSpansCoverExactlyThePixelsTheEdgeTestsCover) {
   // Random edges (any signs, horizontal and vertical ones among them) over runs of rows:
   // the spans are stepped from row to row, so every row after the first is checked too.
