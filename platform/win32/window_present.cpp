@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/win32/win32.h"
 #include "platform/win32/window_record.h"
@@ -91,14 +92,21 @@ void PresentToWindow(HWND window, const std::uint32_t* pixels, int width, int he
   LONG fromW = from.right - from.left, fromH = from.bottom - from.top;
   LONG toW = to.right - to.left, toH = to.bottom - to.top;
   if (fromW > 0 && fromH > 0 && toW > 0 && toH > 0) {
-    // Nearest-pixel stretch; equal sizes (the show's case) copy pixel for pixel.
+    // Nearest-pixel stretch; equal sizes (the show's case) copy pixel for pixel. The source
+    // column of each target column is worked out once, not once a row.
+    std::vector<LONG> columns;
+    if (fromW != toW)
+      for (LONG x = 0; x < toW; ++x)
+        columns.push_back(from.left + static_cast<LONG>(static_cast<long long>(x) * fromW / toW));
     for (LONG y = 0; y < toH; ++y) {
       LONG sy = from.top + static_cast<LONG>(static_cast<long long>(y) * fromH / toH);
       const std::uint32_t* row = pixels + static_cast<size_t>(sy) * width;
-      std::uint32_t* out = window->picture.data() + static_cast<size_t>(to.top + y) * window->width;
-      for (LONG x = 0; x < toW; ++x) {
-        LONG sx = from.left + static_cast<LONG>(static_cast<long long>(x) * fromW / toW);
-        out[to.left + x] = row[sx] & 0x00FFFFFFu;
+      std::uint32_t* out = window->picture.data() + static_cast<size_t>(to.top + y) * window->width + to.left;
+      if (fromW == toW) {
+        const std::uint32_t* in = row + from.left;
+        for (LONG x = 0; x < toW; ++x) out[x] = in[x] & 0x00FFFFFFu;
+      } else {
+        for (LONG x = 0; x < toW; ++x) out[x] = row[columns[static_cast<size_t>(x)]] & 0x00FFFFFFu;
       }
     }
   }

@@ -84,6 +84,23 @@ TEST_F(Window, PresentingStretchesAndClipsRectangles) {
   EXPECT_EQ(picture[5 * 8 + 7], 0x444444u);
 }
 
+TEST_F(Window, PresentingEqualSizedRectanglesCopiesColumnForColumn) {
+  std::vector<std::uint32_t> source(8 * 6);
+  for (std::uint32_t i = 0; i < source.size(); ++i) source[i] = 0xAB000000u | i;  // the top byte never shows
+  PresentToWindow(window_, source.data(), 8, 6, nullptr, nullptr);
+  RECT from{1, 2, 5, 5}, to{4, 0, 8, 3};
+  PresentToWindow(window_, source.data(), 8, 6, &from, &to);
+  int width = 0, height = 0;
+  const std::uint32_t* picture = nullptr;
+  ASSERT_TRUE(ReadWindowPicture(window_, &width, &height, &picture));
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool moved = x >= 4 && y < 3;
+      const std::uint32_t expected = moved ? static_cast<std::uint32_t>((y + 2) * 8 + (x - 3)) : static_cast<std::uint32_t>(y * 8 + x);
+      EXPECT_EQ(picture[y * 8 + x], expected) << x << "," << y;
+    }
+}
+
 TEST_F(Window, PostedMessagesComeInOrderAndDispatchToTheWindow) {
   PostMessageA(window_, WM_KEYDOWN, VK_ESCAPE, 0);
   PostMessageA(window_, WM_KEYUP, VK_ESCAPE, 0);
