@@ -38,6 +38,13 @@ bool Finite(const ShadedVertex& v) {
 
 }  // namespace
 
+bool InsideViewVolume(const ShadedVertex& v) {
+  if (!Finite(v)) return false;
+  for (int p = 0; p < kPlanes; ++p)
+    if (Distance(v, p) < 0.0f) return false;
+  return true;
+}
+
 int ClipTriangle(const ShadedVertex& a, const ShadedVertex& b, const ShadedVertex& c,
                  ShadedVertex out[kMaxClippedVertices]) {
   if (!Finite(a) || !Finite(b) || !Finite(c)) return 0;

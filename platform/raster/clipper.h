@@ -11,3 +11,7 @@ constexpr int kMaxClippedVertices = 9;  // a triangle cut by six planes
 // is left, or when a vertex is not finite).
 int ClipTriangle(const ShadedVertex& a, const ShadedVertex& b, const ShadedVertex& c,
                  ShadedVertex out[kMaxClippedVertices]);
+
+// Whether a vertex is finite and inside every plane: a triangle of three such vertices
+// comes out of ClipTriangle as it went in.
+bool InsideViewVolume(const ShadedVertex& v);

@@ -205,10 +205,12 @@ class FastRasterizer final : public Rasterizer {
     const std::vector<std::uint32_t>* used = UsedVertices(indices, triangleCount, vertexCount);
     const std::uint32_t toShade = used ? static_cast<std::uint32_t>(used->size()) : vertexCount;
     shaded_.resize(vertexCount);
+    projected_.resize(vertexCount);
     const int vertexParts = pool_.size() > 1 && toShade >= kParallelVertices ? pool_.size() : 1;
     const std::function<void(int)> shadePart = [&](int part) {
-      ShadeVertexRange(state, vertices, shaded_.data(), used, Share(toShade, part, vertexParts),
-                       Share(toShade, part + 1, vertexParts));
+      const std::uint32_t first = Share(toShade, part, vertexParts), last = Share(toShade, part + 1, vertexParts);
+      ShadeVertexRange(state, vertices, shaded_.data(), used, first, last);
+      ProjectVertexRange(state, shaded_.data(), projected_.data(), used, first, last);
     };
     if (vertexParts > 1) pool_.Run(shadePart);
     else shadePart(0);
@@ -218,7 +220,8 @@ class FastRasterizer final : public Rasterizer {
       const std::uint32_t first = Share(triangleCount, part, parts), last = Share(triangleCount, part + 1, parts);
       Part& p = parts_[static_cast<std::size_t>(part)];
       p.triangles.clear();
-      SetupTriangleRange(state, shaded_, vertexCount, indices, first, last - first, p.triangles);
+      SetupProjectedTriangleRange(state, shaded_, projected_.data(), vertexCount, indices, first, last - first,
+                                  p.triangles);
       p.kernelTriangles.resize(kernel ? p.triangles.size() : 0);
       for (std::size_t i = 0; i < p.kernelTriangles.size(); ++i) p.kernelTriangles[i] = KernelTriangle(p.triangles[i]);
     };
@@ -277,6 +280,7 @@ class FastRasterizer final : public Rasterizer {
   WorkerPool pool_;
   decltype(&SelectSpanShaderSse2) selectShader_;
   std::vector<ShadedVertex> shaded_;
+  std::vector<ProjectedVertex> projected_;
   std::vector<Part> parts_;
   std::vector<std::vector<Binned>> bins_;
 };

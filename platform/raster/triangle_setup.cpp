@@ -8,12 +8,6 @@
 
 namespace {
 
-struct ScreenVertex {
-  std::int64_t X, Y;  // snapped position in 1/256 pixels
-  float rhw, z;
-  float diffuse[4], specular[4], tex[2];  // already divided by w
-};
-
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
@@ -127,32 +121,65 @@ const std::vector<std::uint32_t>* UsedVertices(const std::uint32_t* indices, std
   return &list;
 }
 
+namespace {
+
+// Clips, maps, culls and sets up one triangle; `projected`, when given, holds the screen
+// form of vertices that need no clipping.
+void SetupTriangle(const D3DVIEWPORT8& vp, DWORD cull, const std::vector<ShadedVertex>& shaded,
+                   const ProjectedVertex* projected, std::uint32_t i0, std::uint32_t i1, std::uint32_t i2,
+                   std::vector<ScreenTriangle>& out) {
+  ScreenVertex screen[kMaxClippedVertices];
+  int n = 3;
+  if (projected && projected[i0].inside && projected[i1].inside && projected[i2].inside) {
+    screen[0] = projected[i0].screen, screen[1] = projected[i1].screen, screen[2] = projected[i2].screen;
+  } else {
+    ShadedVertex polygon[kMaxClippedVertices];
+    n = ClipTriangle(shaded[i0], shaded[i1], shaded[i2], polygon);
+    bool ok = n >= 3;
+    for (int i = 0; ok && i < n; ++i) ok = ToScreen(vp, polygon[i], screen[i]);
+    if (!ok) return;
+  }
+  // The winding of the whole clipped polygon decides culling (y down: > 0 is clockwise).
+  std::int64_t twiceArea = 0;
+  for (int i = 0; i < n; ++i) {
+    const ScreenVertex& p = screen[i];
+    const ScreenVertex& q = screen[(i + 1) % n];
+    twiceArea += p.X * q.Y - q.X * p.Y;
+  }
+  if (twiceArea == 0) return;
+  const bool clockwise = twiceArea > 0;
+  if ((cull == D3DCULL_CCW && !clockwise) || (cull == D3DCULL_CW && clockwise)) return;
+  for (int i = 1; i + 1 < n; ++i) EmitTriangle(vp, screen[0], screen[i], screen[i + 1], !clockwise, out);
+}
+
+}  // namespace
+
+void ProjectVertexRange(const PipelineState& state, const ShadedVertex* shaded, ProjectedVertex* projected,
+                        const std::vector<std::uint32_t>* only, std::uint32_t first, std::uint32_t last) {
+  for (std::uint32_t k = first; k < last; ++k) {
+    const std::uint32_t i = only ? (*only)[k] : k;
+    ProjectedVertex& p = projected[i];
+    p.inside = InsideViewVolume(shaded[i]) && ToScreen(state.viewport, shaded[i], p.screen);
+  }
+}
+
 void SetupTriangleRange(const PipelineState& state, const std::vector<ShadedVertex>& shaded,
                         std::uint32_t vertexCount, const std::uint32_t* indices,
                         std::uint32_t first, std::uint32_t count, std::vector<ScreenTriangle>& out) {
+  SetupProjectedTriangleRange(state, shaded, nullptr, vertexCount, indices, first, count, out);
+}
+
+void SetupProjectedTriangleRange(const PipelineState& state, const std::vector<ShadedVertex>& shaded,
+                                 const ProjectedVertex* projected, std::uint32_t vertexCount,
+                                 const std::uint32_t* indices, std::uint32_t first, std::uint32_t count,
+                                 std::vector<ScreenTriangle>& out) {
   const D3DVIEWPORT8& vp = state.viewport;
   const DWORD cull = state.rs(D3DRS_CULLMODE);
-  ShadedVertex polygon[kMaxClippedVertices];
-  ScreenVertex screen[kMaxClippedVertices];
   for (std::uint32_t t = first; t < first + count; ++t) {
     const std::size_t at = 3 * static_cast<std::size_t>(t);
     const std::uint32_t i0 = indices[at], i1 = indices[at + 1], i2 = indices[at + 2];
     if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
-    const int n = ClipTriangle(shaded[i0], shaded[i1], shaded[i2], polygon);
-    bool ok = n >= 3;
-    for (int i = 0; ok && i < n; ++i) ok = ToScreen(vp, polygon[i], screen[i]);
-    if (!ok) continue;
-    // The winding of the whole clipped polygon decides culling (y down: > 0 is clockwise).
-    std::int64_t twiceArea = 0;
-    for (int i = 0; i < n; ++i) {
-      const ScreenVertex& p = screen[i];
-      const ScreenVertex& q = screen[(i + 1) % n];
-      twiceArea += p.X * q.Y - q.X * p.Y;
-    }
-    if (twiceArea == 0) continue;
-    const bool clockwise = twiceArea > 0;
-    if ((cull == D3DCULL_CCW && !clockwise) || (cull == D3DCULL_CW && clockwise)) continue;
-    for (int i = 1; i + 1 < n; ++i) EmitTriangle(vp, screen[0], screen[i], screen[i + 1], !clockwise, out);
+    SetupTriangle(vp, cull, shaded, projected, i0, i1, i2, out);
   }
 }
 

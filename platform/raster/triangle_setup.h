@@ -58,6 +58,33 @@ void SetupTriangleRange(const PipelineState& state, const std::vector<ShadedVert
                         std::uint32_t vertexCount, const std::uint32_t* indices,
                         std::uint32_t first, std::uint32_t count, std::vector<ScreenTriangle>& out);
 
+// A vertex mapped to the screen: its snapped position in 1/256 pixels and its attributes
+// divided by w.
+struct ScreenVertex {
+  std::int64_t X, Y;
+  float rhw, z;
+  float diffuse[4], specular[4], tex[2];
+};
+
+// A shaded vertex's screen form, worked out once per draw: a mesh's vertex is shared by
+// about six triangles, and most triangles need no clipping.
+struct ProjectedVertex {
+  ScreenVertex screen;
+  bool inside;  // finite, inside the view volume and mapped: usable without clipping
+};
+
+// Projects shaded vertices first..last-1 (of `only` when given, else of all) into
+// `projected`, indexed like `shaded` and already as large.
+void ProjectVertexRange(const PipelineState& state, const ShadedVertex* shaded, ProjectedVertex* projected,
+                        const std::vector<std::uint32_t>* only, std::uint32_t first, std::uint32_t last);
+
+// SetupTriangleRange that takes a triangle whose three vertices are all inside straight
+// from `projected`, with the same result as clipping and mapping it again.
+void SetupProjectedTriangleRange(const PipelineState& state, const std::vector<ShadedVertex>& shaded,
+                                 const ProjectedVertex* projected, std::uint32_t vertexCount,
+                                 const std::uint32_t* indices, std::uint32_t first, std::uint32_t count,
+                                 std::vector<ScreenTriangle>& out);
+
 // The depth a pixel stores, from the plane value z/w: MinZ + z * (MaxZ - MinZ), clamped.
 inline float ViewportDepth(const D3DVIEWPORT8& vp, float zndc) {
   float z = vp.MinZ + zndc * (vp.MaxZ - vp.MinZ);
