@@ -6,7 +6,6 @@
 #include <atomic>
 #include <bit>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -64,8 +63,12 @@ class WorkerPool {
   }
   int size() const { return static_cast<int>(threads_.size()) + 1; }
 
-  void Run(const std::function<void(int)>& job) {
+  // `job` is any callable taking the thread's index; it is called through a plain function
+  // pointer, so that handing a draw's lambdas over allocates nothing.
+  template <class Job>
+  void Run(const Job& job) {
     job_ = &job;
+    call_ = [](const void* j, int index) { (*static_cast<const Job*>(j))(index); };
     pending_.store(static_cast<int>(threads_.size()));
     {
       std::lock_guard lock(mutex_);
@@ -101,7 +104,7 @@ class WorkerPool {
       }
       if (stop_.load()) return;
       seen = generation_.load();
-      (*job_)(index);
+      call_(job_, index);
       if (pending_.fetch_sub(1) == 1) {
         std::lock_guard lock(mutex_);
         done_.notify_one();
@@ -112,7 +115,9 @@ class WorkerPool {
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  const std::function<void(int)>* job_ = nullptr;  // written before the generation changes
+  // Both written before the generation changes.
+  const void* job_ = nullptr;
+  void (*call_)(const void*, int) = nullptr;
   std::atomic<int> pending_{0};
   std::atomic<unsigned> generation_{0};
   std::atomic<bool> stop_{false};
@@ -207,7 +212,7 @@ class FastRasterizer final : public Rasterizer {
     shaded_.resize(vertexCount);
     projected_.resize(vertexCount);
     const int vertexParts = pool_.size() > 1 && toShade >= kParallelVertices ? pool_.size() : 1;
-    const std::function<void(int)> shadePart = [&](int part) {
+    const auto shadePart = [&](int part) {
       const std::uint32_t first = Share(toShade, part, vertexParts), last = Share(toShade, part + 1, vertexParts);
       ShadeVertexRange(state, vertices, shaded_.data(), used, first, last);
       ProjectVertexRange(state, shaded_.data(), projected_.data(), used, first, last);
@@ -216,7 +221,7 @@ class FastRasterizer final : public Rasterizer {
     else shadePart(0);
     const int parts = pool_.size() > 1 && triangleCount >= kParallelTriangles ? pool_.size() : 1;
     parts_.resize(static_cast<std::size_t>(pool_.size()));
-    const std::function<void(int)> setupPart = [&](int part) {
+    const auto setupPart = [&](int part) {
       const std::uint32_t first = Share(triangleCount, part, parts), last = Share(triangleCount, part + 1, parts);
       Part& p = parts_[static_cast<std::size_t>(part)];
       p.triangles.clear();
@@ -246,7 +251,7 @@ class FastRasterizer final : public Rasterizer {
 
     float* depth = target.depth.empty() ? nullptr : target.depth.data();
     std::atomic<int> nextBand{0};
-    const std::function<void(int)> job = [&](int) {
+    const auto job = [&](int) {
       for (int band; (band = nextBand.fetch_add(1)) < bands;) {
         const int top = band * kBandRows, bottom = std::min(target.height, top + kBandRows) - 1;
         for (const Binned& entry : bins_[static_cast<std::size_t>(band)]) {
