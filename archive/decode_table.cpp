@@ -66,8 +66,9 @@ void BuildDecodeTable(const std::uint8_t* lengths, DecodeTable& table, std::uint
   // 2^(16-n), one symbol-list index each (limit[n-1] is a multiple of the block, and the tree
   // answers n for exactly these values). Lengths up to QuickBits cover whole prefixes; a
   // limit capped at 0xFFFF ends its range at the top, as no peeked value (lowest bit clear)
-  // reaches it. Everything else is left to the tree.
-  std::fill(std::begin(table.quick), std::end(table.quick), LongCode);
+  // reaches it. The limits rise with the length, so these prefixes are the ones below
+  // limit[QuickBits]; everything from there on is left to the tree.
+  std::uint32_t filled = 0;  // quick entries set so far, from the first
   for (std::uint32_t len = 1; len <= QuickBits; ++len) {
     const std::uint32_t block = 1u << (16 - len);
     const std::uint32_t end = table.limit[len] == 0xFFFF ? 0x10000 : table.limit[len];
@@ -76,9 +77,11 @@ void BuildDecodeTable(const std::uint8_t* lengths, DecodeTable& table, std::uint
     std::uint32_t index = table.position[len];
     for (std::uint32_t code = start; code < end; code += block, ++index) {
       const std::uint32_t symbol = table.symbols[index < table.symbolCount ? index : 0];
-      const std::uint16_t entry = static_cast<std::uint16_t>(len << 9 | symbol);
-      for (std::uint32_t p = code >> (16 - QuickBits); p < (code + block) >> (16 - QuickBits); ++p)
-        table.quick[p] = entry;
+      const std::uint16_t entry = static_cast<std::uint16_t>(symbol << QuickSymbolShift | len);
+      const std::uint32_t last = (code + block) >> (16 - QuickBits);
+      std::fill(table.quick + (code >> (16 - QuickBits)), table.quick + last, entry);
+      filled = last;
     }
   }
+  std::fill(table.quick + filled, std::end(table.quick), static_cast<std::uint16_t>(LongCode << QuickSymbolShift));
 }

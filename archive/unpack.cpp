@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "archive/crc32.h"
+
 UnpackState Unpacker;
 
 namespace {
@@ -124,15 +126,18 @@ void Flush(const UnpackOutput& out) {
   const std::uint32_t write = u.writePos & WindowMask;
   const std::uint32_t flushed = u.flushedPos & WindowMask;
   u.flushedPos = write;
-  if (!out.data) return;
+  if (!out.data && !out.crc) return;
   const std::uint32_t first = write >= flushed ? write - flushed : WindowSize - flushed;
   const std::uint32_t second = write >= flushed ? 0 : write;
   if (std::uint64_t(*out.written) + first + second > out.capacity) {
     u.bytesToProduce = -1;
     return;
   }
-  std::memcpy(out.data + *out.written, u.window + flushed, first);
-  std::memcpy(out.data + *out.written + first, u.window, second);
+  if (out.crc) *out.crc = Crc32Update(Crc32Update(*out.crc, u.window + flushed, first), u.window, second);
+  if (out.data) {
+    std::memcpy(out.data + *out.written, u.window + flushed, first);
+    std::memcpy(out.data + *out.written + first, u.window, second);
+  }
   *out.written += first + second;
 }
 
@@ -253,8 +258,9 @@ KV_FAST_LOOP FastResult FastLz() {
   };
   while (c.next <= inputLimit && wpos <= stop) {
     c.Refill(buffer);
-    // A run of literals: up to three from one refill (15 bits each at most), each a step of
-    // its own with its own check.
+    // A run of literals: up to four from one refill (a quick look-up takes at most QuickBits
+    // bits, and names a literal or leaves its bits for what follows), each a step of its own
+    // with its own check.
     std::uint32_t s = QuickSymbol(c, u.mainTable);
     if (s < 256) {
       window[wpos++] = static_cast<std::uint8_t>(s);
@@ -266,11 +272,16 @@ KV_FAST_LOOP FastResult FastLz() {
         s = QuickSymbol(c, u.mainTable);
         if (s < 256) {
           window[wpos++] = static_cast<std::uint8_t>(s);
-          continue;
+          if (wpos > stop) break;
+          s = QuickSymbol(c, u.mainTable);
+          if (s < 256) {
+            window[wpos++] = static_cast<std::uint8_t>(s);
+            continue;
+          }
         }
       }
     }
-    if (s == LongCode) s = TreeSymbol(c, u.mainTable);  // at least 26 bits are left
+    if (s == LongCode) s = TreeSymbol(c, u.mainTable);  // at least 16 bits are left
     // The step's remaining fields need up to 36 more bits. One more refill stays within the
     // margin checked at the top.
     c.Refill(buffer);
