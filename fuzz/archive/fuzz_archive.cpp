@@ -46,6 +46,9 @@ Outcome Read(const std::uint8_t* archive, std::size_t size, std::uint64_t genera
 // plain reads (a decoder fed junk may be asked for megabytes, which would slow every run).
 constexpr std::size_t SequenceEntries = 4;
 constexpr std::uint64_t SequenceBytes = 1 << 18;
+// Archives whose entries claim more than this together get the first read only: enough for
+// one read to wrap the decoder's window, while the bulk of the runs stays small.
+constexpr std::uint64_t PlainReadBytes = 3 << 20;
 
 // The entries to read, in the order the options pick.
 std::vector<std::string> Sequence(const ArchiveListing& listing, const std::string& given, unsigned order) {
@@ -83,14 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 3 + nameLength + passwordLength) return 0;
   const std::string name(reinterpret_cast<const char*>(data + 3), nameLength);
   // The key set-up is a fixed function of the password whose cost grows with its length;
-  // 24 characters (two blocks of it) reach all of it.
-  const std::string password(reinterpret_cast<const char*>(data + 3 + nameLength), std::min<std::size_t>(passwordLength, 24));
+  // 17 characters (two blocks of it, the last one odd) reach all of it.
+  const std::string password(reinterpret_cast<const char*>(data + 3 + nameLength), std::min<std::size_t>(passwordLength, 17));
   const std::uint8_t* archive = data + 3 + nameLength + passwordLength;
   const std::size_t archiveSize = size - 3 - nameLength - passwordLength;
 
   Read(archive, archiveSize, ++Generation, name, password, standardKeys);
   ArchiveListing listing;
   ListArchiveEntriesInMemory({archive, archiveSize, Generation}, listing);
+  std::uint64_t claimed = 0;
+  for (const ArchiveEntryInfo& e : listing.entries) claimed += e.unpSize;
+  if (claimed > PlainReadBytes) return 0;
   const std::vector<std::string> sequence = Sequence(listing, name, order);
 
   // The sequence on one generation, so that each read may continue the one before it...
