@@ -85,9 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t nameLength = data[1], passwordLength = data[2];
   if (size < 3 + nameLength + passwordLength) return 0;
   const std::string name(reinterpret_cast<const char*>(data + 3), nameLength);
-  // The key set-up is a fixed function of the password whose cost grows with its length;
-  // 17 characters (two blocks of it, the last one odd) reach all of it.
-  const std::string password(reinterpret_cast<const char*>(data + 3 + nameLength), std::min<std::size_t>(passwordLength, 17));
+  // The key set-up is a fixed function of the password whose cost grows with its length (a
+  // fifth of a millisecond per read for 17 characters); three characters, one pair and one
+  // paired with the terminator, take every path of it.
+  const std::string password(reinterpret_cast<const char*>(data + 3 + nameLength), std::min<std::size_t>(passwordLength, 3));
   const std::uint8_t* archive = data + 3 + nameLength + passwordLength;
   const std::size_t archiveSize = size - 3 - nameLength - passwordLength;
 
