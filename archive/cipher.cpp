@@ -94,15 +94,15 @@ void DecipherBlock(std::uint8_t block[16]) {
 }
 
 // The substitution table mixed with the password (`length` bytes of the 256 at `psw`): the
-// bulk of the key set-up. Its accesses are not checked for bounds in sanitized builds (every
-// index is a byte into a table of 256, and the password's bytes are indexed up to its
+// bulk of the key set-up. Its accesses and pointer steps are not checked in sanitized builds
+// (every index is a byte into a table of 256, and the password's bytes are indexed up to its
 // length, at most 255, in a buffer of 256), where their checks would make each fuzzed read
 // of an enciphered entry several times slower; nor are its comparisons traced for the fuzzer
 // (see SetCipherKey).
 #if defined(__clang__)
-__attribute__((no_sanitize("coverage", "address")))
+__attribute__((no_sanitize("coverage", "address", "undefined")))
 #elif defined(__GNUC__)
-__attribute__((no_sanitize("address")))
+__attribute__((no_sanitize("address", "undefined")))
 #endif
 static void MixSubstTable(std::uint8_t* subst, const std::uint8_t* psw, std::uint32_t length) {
   for (std::uint32_t j = 0; j < 256; ++j) {
