@@ -75,8 +75,11 @@ struct ArchiveReaderState {
   std::uint32_t entryNameLength;  // bytes of the name kept (a stored name may hold a 0 byte)
   BlockRecord blockRecord;
   bool found;
-  std::uint8_t* output;
+  bool checkOnly;          // the wanted entry is decoded and checked, not handed over
+  std::uint8_t* output;    // null while a checked-only entry is decoded
   std::uint32_t* written;
+  std::uint32_t entryCrc;  // running CRC-32 of the wanted entry's decoded bytes
+  bool entryCrcDone;       // entryCrc covers all of them (a decoded entry, not a stored one)
   std::uint32_t packedLeft;
   int cipherVersion;
   // The first block of the entry being read, as enciphered and as deciphered, when one was.

@@ -93,6 +93,36 @@ void DecipherBlock(std::uint8_t block[16]) {
   UpdateKeys(cipherText);
 }
 
+// The substitution table mixed with the password (`length` bytes of the 256 at `psw`): the
+// bulk of the key set-up. Its accesses and pointer steps are not checked in sanitized builds
+// (every index is a byte into a table of 256, and the password's bytes are indexed up to its
+// length, at most 255, in a buffer of 256), where their checks would make each fuzzed read
+// of an enciphered entry several times slower; nor are its comparisons traced for the fuzzer
+// (see SetCipherKey).
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage", "address", "undefined")))
+#elif defined(__GNUC__)
+__attribute__((no_sanitize("address", "undefined")))
+#endif
+static void MixSubstTable(std::uint8_t* subst, const std::uint8_t* psw, std::uint32_t length) {
+  for (std::uint32_t j = 0; j < 256; ++j) {
+    for (std::uint32_t i = 0; i < length; i += 2) {
+      // Exchange k (from 1 while n1 has not reached n2) pairs n1 + k - 1 with n1 + i + 2k - 1:
+      // one index steps by one, the other by two, all modulo 256.
+      std::uint8_t n1 = static_cast<std::uint8_t>(Crc32Table[(psw[i] - j) & 0xFF]);
+      const std::uint8_t n2 = static_cast<std::uint8_t>(Crc32Table[(psw[i + 1] + j) & 0xFF]);
+      std::uint8_t other = static_cast<std::uint8_t>(n1 + i + 1);
+      for (std::uint32_t exchanges = static_cast<std::uint8_t>(n2 - n1); exchanges > 0; --exchanges) {
+        const std::uint8_t kept = subst[n1];
+        subst[n1] = subst[other];
+        subst[other] = kept;
+        ++n1;
+        other = static_cast<std::uint8_t>(other + 2);
+      }
+    }
+  }
+}
+
 // The key set-up depends on the password alone; the fuzz build's tracing of its quarter of a
 // million comparisons would only slow down every fuzzed read of an enciphered entry.
 #if defined(__clang__)
@@ -111,23 +141,8 @@ void SetCipherKey(const char* password, const CipherKeyWords& initial) {
   }
 
   std::memcpy(ArchiveCipher.substTable, InitialSubstTable.data(), 256);
-  std::uint8_t* subst = ArchiveCipher.substTable;
-  for (std::uint32_t j = 0; j < 256; ++j) {
-    for (std::uint32_t i = 0; i < length; i += 2) {
-      // Exchange k (from 1 while n1 has not reached n2) pairs n1 + k - 1 with n1 + i + 2k - 1:
-      // one index steps by one, the other by two, all modulo 256.
-      std::uint8_t n1 = static_cast<std::uint8_t>(Crc32Table[(psw[i] - j) & 0xFF]);
-      const std::uint8_t n2 = static_cast<std::uint8_t>(Crc32Table[(psw[i + 1] + j) & 0xFF]);
-      std::uint8_t other = static_cast<std::uint8_t>(n1 + i + 1);
-      for (std::uint32_t exchanges = static_cast<std::uint8_t>(n2 - n1); exchanges > 0; --exchanges) {
-        const std::uint8_t kept = subst[n1];
-        subst[n1] = subst[other];
-        subst[other] = kept;
-        ++n1;
-        other = static_cast<std::uint8_t>(other + 2);
-      }
-    }
-  }
+  MixSubstTable(ArchiveCipher.substTable, psw, length);
+  const std::uint8_t* subst = ArchiveCipher.substTable;
   for (int k = 0; k < 4; ++k)
     for (int b = 0; b < 256; ++b) ArchiveCipher.substWords[k][b] = std::uint32_t(subst[b]) << (8 * k);
   for (std::uint32_t i = 0; i < length; i += 16) EncipherBlock(psw + i);

@@ -9,7 +9,13 @@
 
 constexpr std::uint32_t MaxTableSymbols = 298;
 constexpr std::uint32_t QuickBits = 10;
-// A quick entry that consumes nothing and names no symbol (no table has 511 symbols).
+// A quick entry is (symbol << 6 | code length): the length sits in the low bits so that the
+// bit register can be shifted by the entry itself (a shift by a register takes only its low
+// six bits), one dependent step less between one symbol's look-up and the next.
+constexpr std::uint32_t QuickLengthMask = 63;
+constexpr std::uint32_t QuickSymbolShift = 6;
+// The symbol of a quick entry that consumes nothing and names no symbol (no table has 511
+// symbols).
 constexpr std::uint16_t LongCode = 0x1FF;
 
 struct DecodeTable {
@@ -17,8 +23,8 @@ struct DecodeTable {
   std::uint32_t limit[16];
   std::uint32_t position[16];
   std::uint32_t symbols[MaxTableSymbols];
-  // (code length << 9 | symbol) for every QuickBits-bit prefix that settles both; LongCode
-  // when the prefix leaves the result open (longer codes), and the tree decides.
+  // (symbol << 6 | code length) for every QuickBits-bit prefix that settles both; LongCode
+  // with length 0 when the prefix leaves the result open (longer codes), and the tree decides.
   std::uint16_t quick[1u << QuickBits];
 };
 
@@ -36,8 +42,8 @@ TreeResult DecodeByTree(const DecodeTable& table, std::uint32_t bits16);
 // consumed. The cursor holds at least QuickBits unread bits.
 inline std::uint32_t QuickSymbol(BitCursor& cursor, const DecodeTable& table) {
   const std::uint32_t quick = table.quick[cursor.bits >> (64 - QuickBits)];
-  cursor.Skip(quick >> 9);
-  return quick & 0x1FF;
+  cursor.Skip(quick & QuickLengthMask);
+  return quick >> QuickSymbolShift;
 }
 
 // The comparison tree on the cursor (at least 15 unread bits).

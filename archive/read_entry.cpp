@@ -79,10 +79,16 @@ bool ProcessEntry(bool& decodedBefore) {
       return Fail(ArchiveError::TooLarge);
   }
   if (r.found) {
-    // At least one byte, so that an empty entry still hands over a buffer.
-    r.output = static_cast<std::uint8_t*>(std::malloc(directory ? 1 : std::max<std::uint32_t>(h.unpSize, 1)));
-    if (!r.output) return Fail(ArchiveError::OutOfMemory);
+    // At least one byte, so that an empty entry still hands over a buffer. An entry that is
+    // only checked needs none when it is decoded: its bytes are counted and summed as they
+    // leave the window.
+    if (!r.checkOnly || directory || stored) {
+      r.output = static_cast<std::uint8_t*>(std::malloc(directory ? 1 : std::max<std::uint32_t>(h.unpSize, 1)));
+      if (!r.output) return Fail(ArchiveError::OutOfMemory);
+    }
     *r.written = 0;
+    r.entryCrc = 0xFFFFFFFFu;
+    r.entryCrcDone = false;
   }
   // A directory has no data; a stored entry carries no state on, so it is read only when wanted.
   if (directory || (stored && !r.found)) return true;
@@ -100,9 +106,10 @@ bool ProcessEntry(bool& decodedBefore) {
   // The first entry decoded from the archive's start has no state to continue from.
   const bool solid = (h.headFlags & FileFlagSolid) && decodedBefore;
   decodedBefore = true;
-  const UnpackOutput out{r.found ? r.output : nullptr, r.written, h.unpSize};
+  const UnpackOutput out{r.found ? r.output : nullptr, r.written, h.unpSize, r.found ? &r.entryCrc : nullptr};
   if (!Unpack(h.unpSize, solid, out, PackedReader{PackedInputReader, nullptr}))
     return Fail(ArchiveError::BadData);
+  r.entryCrcDone = r.found;
   NoteCipherUse();
   return true;
 }
@@ -112,7 +119,8 @@ bool CheckWantedEntry() {
   const FileHeader& h = r.fileHeader;
   const std::uint32_t expected = IsDirectory(h) ? 0 : h.unpSize;
   if (*r.written != expected) return Fail(ArchiveError::BadData);
-  if (~Crc32Update(0xFFFFFFFFu, r.output, *r.written) != h.fileCrc) return Fail(ArchiveError::BadCrc);
+  const std::uint32_t crc = r.entryCrcDone ? r.entryCrc : Crc32Update(0xFFFFFFFFu, r.output, *r.written);
+  if (~crc != h.fileCrc) return Fail(ArchiveError::BadCrc);
   return true;
 }
 
@@ -165,10 +173,13 @@ bool ExtractWanted(const ArchiveSource& source, const ArchiveIdentity& identity)
   return false;  // the walk has set why it ended
 }
 
-// The steps around the walk that every read takes, from a file or from memory.
+// The steps around the walk that every read takes, from a file or from memory. With
+// `outData` null the entry is only checked (and no buffer is handed over).
 int ReadEntry(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName, const char* password,
               const CipherKeyWords& keyWords, const ArchiveSource* source, const ArchiveIdentity& identity) {
   ArchiveReaderState& r = ArchiveReader;
+  r.checkOnly = outData == nullptr;
+  r.entryCrcDone = false;
   CopyText(r.wantedName, sizeof r.wantedName, entryName);
   if (password) CopyText(r.password, sizeof r.password, password);
   r.keyWords = keyWords;
@@ -184,14 +195,15 @@ int ReadEntry(std::uint8_t** outData, std::uint32_t* outSize, const char* entryN
   ResetReadKey();
   r.source = {};
   if (!ok) ForgetKeptRead();
-  if (ok) {
+  if (ok && outData) {
     r.failure = ArchiveError::None;
     *outData = r.output;
   } else {
-    if (r.failure == ArchiveError::None) r.failure = ArchiveError::CannotOpen;
+    if (ok) r.failure = ArchiveError::None;
+    else if (r.failure == ArchiveError::None) r.failure = ArchiveError::CannotOpen;
     std::free(r.output);
-    *outData = nullptr;
-    *outSize = 0;
+    if (outData) *outData = nullptr;
+    if (!ok) *outSize = 0;
   }
   r.output = nullptr;
   r.written = nullptr;
@@ -210,6 +222,22 @@ int ReadArchiveEntryWithKeys(std::uint8_t** outData, std::uint32_t* outSize, con
   const int ok = ReadEntry(outData, outSize, entryName, password, keyWords, opened ? &source : nullptr, identity);
   CloseArchiveFile(source);
   return ok;
+}
+
+int TestArchiveEntry(std::uint32_t* outSize, const char* entryName, const char* archivePath, const char* password,
+                     const CipherKeyWords& keyWords) {
+  ArchiveReader.failure = ArchiveError::None;
+  ArchiveSource source;
+  ArchiveIdentity identity;
+  const bool opened = archivePath && OpenArchiveFile(archivePath, source, identity);
+  const int ok = ReadEntry(nullptr, outSize, entryName, password, keyWords, opened ? &source : nullptr, identity);
+  CloseArchiveFile(source);
+  return ok;
+}
+
+int TestArchiveEntryInMemory(std::uint32_t* outSize, const char* entryName, const ArchiveInMemory& archive,
+                             const char* password, const CipherKeyWords& keyWords) {
+  return ReadArchiveEntryInMemory(nullptr, outSize, entryName, archive, password, keyWords);
 }
 
 int ReadArchiveEntryInMemory(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName,

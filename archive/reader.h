@@ -42,6 +42,15 @@ int ReadArchiveEntryInMemory(std::uint8_t** outData, std::uint32_t* outSize, con
                              const ArchiveInMemory& archive, const char* password,
                              const CipherKeyWords& keyWords);
 
+// Checks the entry as the read of it would (the same failures, the same state kept for the
+// next read) without handing its bytes over: a decoded entry's bytes are counted and summed
+// as they are produced, so no buffer of the entry's size is filled. On success returns 1
+// with `*outSize` the entry's size; on failure 0, `*outSize` 0 and ArchiveFailure() says why.
+int TestArchiveEntry(std::uint32_t* outSize, const char* entryName, const char* archivePath, const char* password,
+                     const CipherKeyWords& keyWords = ShowKeyWords);
+int TestArchiveEntryInMemory(std::uint32_t* outSize, const char* entryName, const ArchiveInMemory& archive,
+                             const char* password, const CipherKeyWords& keyWords = ShowKeyWords);
+
 // Frees what the reader keeps between reads (the decoder's window and state). Safe to call
 // at any time and more than once; the next read starts afresh.
 void ReleaseArchiveReader();

@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "archive/cpu_features.h"
+#include "archive/crc32.h"
+
 UnpackState Unpacker;
 
 namespace {
@@ -124,15 +127,18 @@ void Flush(const UnpackOutput& out) {
   const std::uint32_t write = u.writePos & WindowMask;
   const std::uint32_t flushed = u.flushedPos & WindowMask;
   u.flushedPos = write;
-  if (!out.data) return;
+  if (!out.data && !out.crc) return;
   const std::uint32_t first = write >= flushed ? write - flushed : WindowSize - flushed;
   const std::uint32_t second = write >= flushed ? 0 : write;
   if (std::uint64_t(*out.written) + first + second > out.capacity) {
     u.bytesToProduce = -1;
     return;
   }
-  std::memcpy(out.data + *out.written, u.window + flushed, first);
-  std::memcpy(out.data + *out.written + first, u.window, second);
+  if (out.crc) *out.crc = Crc32Update(Crc32Update(*out.crc, u.window + flushed, first), u.window, second);
+  if (out.data) {
+    std::memcpy(out.data + *out.written, u.window + flushed, first);
+    std::memcpy(out.data + *out.written + first, u.window, second);
+  }
   *out.written += first + second;
 }
 
@@ -214,11 +220,10 @@ enum class FastResult { Done, Failed };
 
 // The fast loops are built twice: for every x86-64, and for processors with BMI2, whose
 // shifts by a register amount take any register (the bit register is shifted by a variable
-// amount at every symbol). The loader picks one at start; both give the same results.
+// amount at every symbol). The first decoding picks one (see FastSteps); both give the same
+// results.
 #if defined(__x86_64__)
-#define KV_FAST_LOOP __attribute__((target_clones("default", "bmi2")))
-#else
-#define KV_FAST_LOOP
+#define KV_BMI2 __attribute__((target("bmi2")))
 #endif
 
 // The last write position at which a fast step may start: below FastWriteLimit, and not
@@ -233,7 +238,7 @@ std::uint32_t FastStop(const UnpackState& u) {
 
 // Fast LZ steps while their conditions hold (see the top of this file). Returns Failed when a
 // table switch met damaged data; otherwise the state is where the careful path takes over.
-KV_FAST_LOOP FastResult FastLz() {
+[[gnu::always_inline]] inline FastResult FastLz() {
   UnpackState& u = Unpacker;
   BitInput& in = u.input;
   const std::uint8_t* const buffer = in.buffer;
@@ -253,8 +258,9 @@ KV_FAST_LOOP FastResult FastLz() {
   };
   while (c.next <= inputLimit && wpos <= stop) {
     c.Refill(buffer);
-    // A run of literals: up to three from one refill (15 bits each at most), each a step of
-    // its own with its own check.
+    // A run of literals: up to four from one refill (a quick look-up takes at most QuickBits
+    // bits, and names a literal or leaves its bits for what follows), each a step of its own
+    // with its own check.
     std::uint32_t s = QuickSymbol(c, u.mainTable);
     if (s < 256) {
       window[wpos++] = static_cast<std::uint8_t>(s);
@@ -266,11 +272,16 @@ KV_FAST_LOOP FastResult FastLz() {
         s = QuickSymbol(c, u.mainTable);
         if (s < 256) {
           window[wpos++] = static_cast<std::uint8_t>(s);
-          continue;
+          if (wpos > stop) break;
+          s = QuickSymbol(c, u.mainTable);
+          if (s < 256) {
+            window[wpos++] = static_cast<std::uint8_t>(s);
+            continue;
+          }
         }
       }
     }
-    if (s == LongCode) s = TreeSymbol(c, u.mainTable);  // at least 26 bits are left
+    if (s == LongCode) s = TreeSymbol(c, u.mainTable);  // at least 16 bits are left
     // The step's remaining fields need up to 36 more bits. One more refill stays within the
     // margin checked at the top.
     c.Refill(buffer);
@@ -360,12 +371,29 @@ template <bool Mono>
   return FastResult::Done;
 }
 
-KV_FAST_LOOP FastResult FastAudioOneChannel() { return FastAudio<true>(); }
-KV_FAST_LOOP FastResult FastAudioChannels() { return FastAudio<false>(); }
+struct FastLoops {
+  FastResult (*lz)();
+  FastResult (*audioOneChannel)();
+  FastResult (*audioChannels)();
+};
+
+constexpr FastLoops PlainLoops{[] { return FastLz(); }, [] { return FastAudio<true>(); },
+                               [] { return FastAudio<false>(); }};
+#if defined(__x86_64__)
+KV_BMI2 FastResult FastLzBmi2() { return FastLz(); }
+KV_BMI2 FastResult FastAudioOneChannelBmi2() { return FastAudio<true>(); }
+KV_BMI2 FastResult FastAudioChannelsBmi2() { return FastAudio<false>(); }
+constexpr FastLoops Bmi2Loops{FastLzBmi2, FastAudioOneChannelBmi2, FastAudioChannelsBmi2};
+#endif
 
 FastResult FastSteps() {
-  if (!Unpacker.audioMode) return FastLz();
-  return Unpacker.channelCount == 1 ? FastAudioOneChannel() : FastAudioChannels();
+#if defined(__x86_64__)
+  static const FastLoops& loops = CpuHasBmi2() ? Bmi2Loops : PlainLoops;
+#else
+  const FastLoops& loops = PlainLoops;
+#endif
+  if (!Unpacker.audioMode) return loops.lz();
+  return Unpacker.channelCount == 1 ? loops.audioOneChannel() : loops.audioChannels();
 }
 
 bool DecodeEntry(std::uint32_t unpSize, bool solid, const UnpackOutput& out) {

@@ -48,12 +48,16 @@ extern UnpackState Unpacker;
 bool AllocateWindow();
 void ReleaseWindow();
 
-// Where the produced bytes go: the wanted entry's buffer, or nowhere (data null) for an
-// entry that is only decoded to carry the solid state on.
+// Where the produced bytes go: the wanted entry's buffer, or nowhere (data and crc null) for
+// an entry that is only decoded to carry the solid state on. With `crc`, the running CRC-32 of
+// the wanted entry's bytes is advanced as they leave the window (while they are still in the
+// cache), and `data` may be null when only the check is wanted. `written` counts the bytes of
+// the wanted entry either way.
 struct UnpackOutput {
   std::uint8_t* data;
   std::uint32_t* written;
   std::uint32_t capacity;
+  std::uint32_t* crc = nullptr;
 };
 
 // Decodes one entry of `unpSize` bytes from `packed` into the window (AllocateWindow first).

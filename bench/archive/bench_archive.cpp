@@ -114,11 +114,28 @@ void ReadBench(benchmark::State& state, const BenchArchive& archive, const char*
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * archive.size));
 }
 
-// A JPEG picture: nearly every symbol a literal, the case of the show's own pictures.
-void BM_ReadLiterals(benchmark::State& state) {
-  static const BenchArchive archive = Fixture("unrarkit_Folder_Archive.rar", "G070-Cliff\\image.jpg", 374700);
-  ReadBench(state, archive, nullptr);
+// Every iteration checks the same entry (decoded, counted and summed, not handed over), as
+// `kelvarin-arc t` does.
+void CheckBench(benchmark::State& state, const BenchArchive& archive) {
+  const ArchiveInMemory memory{archive.bytes.data(), archive.bytes.size(), 1};
+  for (auto _ : state) {
+    std::uint32_t size = 0;
+    if (!TestArchiveEntryInMemory(&size, archive.entry.c_str(), memory, nullptr)) {
+      state.SkipWithError(ArchiveErrorText(ArchiveFailure()));
+      break;
+    }
+    benchmark::DoNotOptimize(size);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * archive.size));
 }
+
+// A JPEG picture: nearly every symbol a literal, the case of the show's own pictures.
+const BenchArchive& LiteralsFixture() {
+  static const BenchArchive archive = Fixture("unrarkit_Folder_Archive.rar", "G070-Cliff\\image.jpg", 374700);
+  return archive;
+}
+void BM_ReadLiterals(benchmark::State& state) { ReadBench(state, LiteralsFixture(), nullptr); }
+void BM_CheckLiterals(benchmark::State& state) { CheckBench(state, LiteralsFixture()); }
 void BM_ReadMultimediaFixture(benchmark::State& state) {
   static const BenchArchive archive = Fixture("zxtune_mm.rar", "1.M", 99072);
   ReadBench(state, archive, nullptr);
@@ -159,6 +176,7 @@ void BM_Crc32(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadLiterals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckLiterals)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMultimediaFixture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLz)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMultimedia)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "archive/cipher.h"
 #include "archive/crc32.h"
@@ -37,6 +38,32 @@ TEST(Crc32, AgreesWithTheBytewiseRule) {
     EXPECT_EQ(Crc32Update(Crc32Update(0xFFFFFFFFu, text.data(), split), text.data() + split, length - split),
               expected) << length;
   }
+}
+
+// The folded CRC (taken for runs of 64 bytes and more, where the processor has carry-less
+// multiplication) and the sliced one against the bytewise rule: every length up to a few
+// folding steps past the 64-byte start, with every alignment of the start, from running
+// values other than the initial one, and one run longer than a window.
+TEST(Crc32, FoldedAndSlicedAgreeWithTheBytewiseRuleAtEveryLengthAndAlignment) {
+  std::vector<std::uint8_t> bytes(1u << 21);
+  std::uint32_t seed = 12345;
+  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 23);
+  auto bytewise = [](std::uint32_t value, const std::uint8_t* p, std::uint32_t n) {
+    for (std::uint32_t i = 0; i < n; ++i) value = Crc32Table[(value ^ p[i]) & 0xFF] ^ (value >> 8);
+    return value;
+  };
+  for (std::uint32_t offset = 0; offset < 16; ++offset) {
+    for (std::uint32_t length = 0; length <= 400; ++length) {
+      const std::uint8_t* p = bytes.data() + offset;
+      for (std::uint32_t start : {0xFFFFFFFFu, 0x0u, 0x9E3779B9u * (length + 1)}) {
+        const std::uint32_t expected = bytewise(start, p, length);
+        ASSERT_EQ(Crc32Update(start, p, length), expected) << "offset " << offset << ", length " << length;
+        ASSERT_EQ(Crc32UpdateBySlices(start, p, length), expected) << "offset " << offset << ", length " << length;
+      }
+    }
+  }
+  const std::uint32_t whole = static_cast<std::uint32_t>(bytes.size()) - 5;
+  EXPECT_EQ(Crc32Update(0xFFFFFFFFu, bytes.data() + 3, whole), bytewise(0xFFFFFFFFu, bytes.data() + 3, whole));
 }
 
 using Block = std::array<std::uint8_t, 16>;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "archive/cipher.h"
+#include "archive/crc32.h"
 #include "archive/entry_list.h"
 #include "archive/unpack.h"
 #include "tests/archive/reference_decoder.h"
@@ -38,14 +39,24 @@ struct VectorReader {
   }
 };
 
-bool FastDecode(const ChainEntry& e, Bytes& out) {
-  VectorReader reader{&e.stream};
-  out.assign(std::max<std::uint32_t>(e.unpSize, 1), 0);
+// A wanted entry's bytes are counted and summed as they leave the window; with `checkOnly`
+// they go nowhere else.
+struct FastResult {
+  bool ok;
+  Bytes out;  // empty when only checked
   std::uint32_t written = 0;
-  const UnpackOutput sink{e.wanted ? out.data() : nullptr, &written, e.unpSize};
-  const bool ok = Unpack(e.unpSize, e.solid, sink, PackedReader{VectorReader::Read, &reader});
-  out.resize(e.wanted ? written : 0);
-  return ok;
+  std::uint32_t crc = 0xFFFFFFFFu;
+};
+
+FastResult FastDecode(const ChainEntry& e, bool checkOnly) {
+  VectorReader reader{&e.stream};
+  FastResult r;
+  r.out.assign(std::max<std::uint32_t>(e.unpSize, 1), 0);
+  const UnpackOutput sink{e.wanted && !checkOnly ? r.out.data() : nullptr, &r.written, e.unpSize,
+                          e.wanted ? &r.crc : nullptr};
+  r.ok = Unpack(e.unpSize, e.solid, sink, PackedReader{VectorReader::Read, &reader});
+  r.out.resize(e.wanted && !checkOnly ? r.written : 0);
+  return r;
 }
 
 void ExpectSameChannel(const ReferenceChannel& r, const AudioChannel& v, const std::string& what) {
@@ -85,20 +96,27 @@ void ExpectSameState(const ReferenceState& ref, const std::string& what) {
   for (std::uint32_t c = 0; c < MaxChannels; ++c) ExpectSameChannel(ref.channels[c], u.channels[c], what);
 }
 
-// Runs a chain through both decoders; returns how many entries decoded successfully.
+// Runs a chain through both decoders; returns how many entries decoded successfully. Every
+// other entry is only checked (counted and summed, not copied out), which must leave the
+// same state and give the count and CRC-32 of the reference's bytes.
 std::size_t ExpectAgreement(const std::vector<ChainEntry>& chain, const std::string& what) {
   EXPECT_TRUE(AllocateWindow());
   ReferenceDecoder reference;
   for (std::size_t i = 0; i < chain.size(); ++i) {
-    const std::string step = what + ", entry " + std::to_string(i);
-    Bytes refOut, fastOut;
+    const bool checkOnly = i % 2 == 1;
+    const std::string step = what + ", entry " + std::to_string(i) + (checkOnly ? " (checked only)" : "");
+    Bytes refOut;
     const bool refOk = reference.Decode(chain[i].stream, chain[i].unpSize, chain[i].solid,
                                         chain[i].wanted ? &refOut : nullptr);
-    const bool fastOk = FastDecode(chain[i], fastOut);
-    EXPECT_EQ(refOk, fastOk) << step;
-    if (!refOk || !fastOk) return i;
-    EXPECT_EQ(refOut.size(), fastOut.size()) << step;
-    EXPECT_TRUE(refOut == fastOut) << step;
+    const FastResult fast = FastDecode(chain[i], checkOnly);
+    EXPECT_EQ(refOk, fast.ok) << step;
+    if (!refOk || !fast.ok) return i;
+    EXPECT_EQ(refOut.size(), fast.written) << step;
+    EXPECT_EQ(Crc32UpdateBySlices(0xFFFFFFFFu, refOut.data(), static_cast<std::uint32_t>(refOut.size())), fast.crc)
+        << step;
+    if (!checkOnly) {
+      EXPECT_TRUE(refOut == fast.out) << step;
+    }
     ExpectSameState(reference.state(), step);
     if (testing::Test::HasFailure()) return i;
   }

@@ -61,15 +61,22 @@ struct Outcome {
   std::uint32_t crc;
 };
 
+// Reads an entry, and checks it without its bytes too, which must give the read's verdict.
 Outcome Read(const std::string& archive, const std::string& name, const char* password, const CipherKeyWords& keys) {
   std::uint8_t* data = nullptr;
   std::uint32_t size = 777;
   Outcome o{};
   o.ok = ReadArchiveEntryWithKeys(&data, &size, name.c_str(), archive.c_str(), password, keys);
+  const ArchiveError failure = ArchiveFailure();
   o.dataNull = data == nullptr;
   o.size = size;
   if (data) o.crc = ~Crc32Update(0xFFFFFFFFu, data, size);
   std::free(data);
+
+  std::uint32_t checkedSize = 777;
+  EXPECT_EQ(TestArchiveEntry(&checkedSize, name.c_str(), archive.c_str(), password, keys), o.ok) << archive << ": " << name;
+  EXPECT_EQ(checkedSize, size) << archive << ": " << name;
+  EXPECT_EQ(ArchiveFailure(), failure) << archive << ": " << name;
   return o;
 }
 

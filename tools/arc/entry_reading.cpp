@@ -9,9 +9,11 @@ bool ReadEntry(const ArcOptions& options, const std::string& archive, const std:
   std::uint8_t* data = nullptr;
   std::uint32_t size = 0;
   const char* password = options.password.empty() ? nullptr : options.password.c_str();
-  const int ok = options.standardKeys
-                     ? ReadArchiveEntryWithKeys(&data, &size, name.c_str(), archive.c_str(), password, StandardKeyWords)
-                     : ReadArchiveEntry(&data, &size, name.c_str(), archive.c_str(), password);
+  const CipherKeyWords& keys = options.standardKeys ? StandardKeyWords : ShowKeyWords;
+  // Without a place for the bytes the entry is only checked, which spares filling a buffer
+  // of its size.
+  const int ok = bytes ? ReadArchiveEntryWithKeys(&data, &size, name.c_str(), archive.c_str(), password, keys)
+                       : TestArchiveEntry(&size, name.c_str(), archive.c_str(), password, keys);
   if (!ok) {
     ArcError(archive + ": " + DisplayName(name) + ": " + ArchiveErrorText(ArchiveFailure()));
     return false;
