@@ -250,6 +250,10 @@ int RunCapture(const CaptureOptions& options) {
     outputs.Abort();
     return 1;
   }
+  // Frames are read from the back buffer and nobody sees the window: Present need not copy
+  // each one into the window's picture (a per-pixel stretch loop, some 4% of a capture's
+  // processor time).
+  D3DSetPresentHandler(nullptr, nullptr);
   StartFrameClock();
 
   // Frames are shaped and written on a thread of their own while the next ones render;
