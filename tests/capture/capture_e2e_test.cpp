@@ -153,6 +153,43 @@ TEST_F(CaptureRun, VideoCarriesBothStreamsOfTheSameLength) {
   }
 }
 
+// What a command prints on standard output and error together.
+std::string Output(const std::string& command) {
+  std::string text;
+  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return text;
+  char buffer[4096];
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
+  pclose(pipe);
+  return text;
+}
+
+// The number after `key` in `text`, or -1.
+double NumberAfter(const std::string& text, const std::string& key) {
+  const std::size_t at = text.rfind(key);
+  return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + key.size());
+}
+
+TEST_F(CaptureRun, TheVideoDecodesToTheFramesRendered) {
+  // One run writes the video and the PNG of each of its frames; the video, decoded as its
+  // tags say (BT.709, video range), is close to them frame by frame. These frames give
+  // about 35 dB; a wrong range, swapped chroma planes or frames out of step give 25 dB or
+  // less.
+  if (!ProgramOnPath("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
+  const fs::path video = dir_ / "range.mp4", frames = dir_ / "frames";
+  const RunResult run = Capture("--fps 10 --from 1300 --to 1380 --out " + video.string() +
+                                " --frames " + frames.string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string compare =
+      "ffmpeg -hide_banner -nostdin -i " + video.string() + " -framerate 10 -start_number 0 -i " +
+      (frames / "frame-%06d.png").string() +
+      " -lavfi '[0:v]scale=in_color_matrix=bt709:in_range=tv,format=rgb24[v];"
+      "[1:v]format=rgb24[f];[v][f]psnr' -f null -";
+  const std::string report = Output(compare);
+  EXPECT_GT(NumberAfter(report, "average:"), 32.0) << report;
+  EXPECT_GT(NumberAfter(report, "min:"), 30.0) << report;
+}
+
 TEST_F(CaptureRun, AScaledCaptureHasItsSizeAndTheTraceOfTheShowsCalls) {
   struct Case {
     const char* options;

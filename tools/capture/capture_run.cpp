@@ -27,6 +27,7 @@
 #include "tools/capture/output_files.h"
 #include "tools/capture/progress.h"
 #include "tools/capture/virtual_clock.h"
+#include "tools/capture/yuv420.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ bool DecodeSoundtrack(std::uint32_t offset, const std::string& pcmPath) {
 }
 
 // The outputs, written on the writer thread: each frame is cropped to the band and
-// averaged down from its supersampled render, then goes to every output that wants it.
+// averaged down from its supersampled render, then goes to every output that wants it
+// (the video's copy converted to Y'CbCr here, beside the render, not in the encoder).
 class Outputs {
  public:
   explicit Outputs(const CaptureOptions& o) : options_(o) {}
@@ -127,7 +129,14 @@ class Outputs {
       view = View(averaged_);
     }
     if (frame.inRange) {
-      if (!options_.videoPath.empty() && !video_.Write(view, error_)) return false;
+      if (!options_.videoPath.empty()) {
+        if (!ConvertToYuv420(view, yuv_)) {
+          error_ = "cannot convert a " + std::to_string(view.width) + "x" +
+                   std::to_string(view.height) + " frame for the video";
+          return false;
+        }
+        if (!video_.Write(yuv_, error_)) return false;
+      }
       if (!options_.framesDir.empty()) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06llu.png",
@@ -167,6 +176,7 @@ class Outputs {
   std::string pcmPath_;
   std::uint64_t framesWritten_ = 0;
   FrameImage averaged_;
+  Yuv420Image yuv_;
   std::string error_;
   std::atomic<std::uint64_t> pngBytes_{0};
 };
@@ -240,6 +250,10 @@ int RunCapture(const CaptureOptions& options) {
     outputs.Abort();
     return 1;
   }
+  // Frames are read from the back buffer and nobody sees the window: Present need not copy
+  // each one into the window's picture (a per-pixel stretch loop, some 4% of a capture's
+  // processor time).
+  D3DSetPresentHandler(nullptr, nullptr);
   StartFrameClock();
 
   // Frames are shaped and written on a thread of their own while the next ones render;

@@ -83,19 +83,26 @@ bool VideoWriter::Open(const std::string& path, int width, int height, int fps,
     error = "no such encoder setting: preset " + encoder.preset + ", CRF " + std::to_string(encoder.crf);
     return false;
   }
+  if (width <= 0 || height <= 0 || width % 2 != 0 || height % 2 != 0) {
+    error = "the video's size must be even both ways, not " + std::to_string(width) + "x" +
+            std::to_string(height);
+    return false;
+  }
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  // The picture is converted with the BT.709 matrix and says so, so that players show the
-  // colours rendered whatever the size (untagged, they guess by size).
+  // The frames come converted with the BT.709 matrix in the video range, and both the
+  // input and the video say so: players show the colours rendered whatever the size
+  // (untagged, they guess by size), and ffmpeg has no reason to convert anything.
+  const std::string colours =
+      " -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv";
   const std::string command =
       "ffmpeg -y -nostdin -hide_banner -loglevel error"
-      " -f rawvideo -pix_fmt bgr0 -s " + size + " -framerate " + std::to_string(fps) +
-      " -i -"
+      " -f rawvideo -pix_fmt yuv420p -s " + size + " -framerate " + std::to_string(fps) +
+      colours + " -i -"
       " -f s16le -ar 44100 -ac 2 -i " + ShellQuote(pcmPath) +
-      " -map 0:v -map 1:a -vf scale=out_color_matrix=bt709:out_range=tv"
+      " -map 0:v -map 1:a"
       " -c:v libx264 -preset " + encoder.preset + " -crf " + std::to_string(encoder.crf) +
-      " -pix_fmt yuv420p -colorspace bt709 -color_primaries bt709 -color_trc bt709"
-      " -color_range tv -c:a aac -b:a 192k -shortest -movflags +faststart -f mp4 " +
-      ShellQuote(partialPath_);
+      " -pix_fmt yuv420p" + colours +
+      " -c:a aac -b:a 192k -shortest -movflags +faststart -f mp4 " + ShellQuote(partialPath_);
   pipe_ = popen(command.c_str(), "w");
   if (pipe_ == nullptr) {
     error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
@@ -107,9 +114,8 @@ bool VideoWriter::Open(const std::string& path, int width, int height, int fps,
   return true;
 }
 
-bool VideoWriter::Write(FrameView image, std::string& error) {
-  const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
-  if (std::fwrite(image.pixels, sizeof(std::uint32_t), count, pipe_) != count) {
+bool VideoWriter::Write(const Yuv420Image& image, std::string& error) {
+  if (std::fwrite(image.planes.data(), 1, image.planes.size(), pipe_) != image.planes.size()) {
     error = "ffmpeg stopped taking frames (see its message above)";
     return false;
   }

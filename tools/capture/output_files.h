@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/capture/frame_image.h"
+#include "tools/capture/yuv420.h"
 
 bool WritePngAtomically(const std::string& path, FrameView image, std::string& error);
 
@@ -30,11 +31,13 @@ class VideoWriter {
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
-  // Starts ffmpeg: raw frames of `width` x `height` at `fps` arrive on its input, the
-  // soundtrack comes from `pcmPath` (16-bit stereo 44.1 kHz, starting with the first frame).
+  // Starts ffmpeg: frames of `width` x `height` (both even) at `fps` arrive on its input
+  // already in the video's own form (see yuv420.h), the soundtrack comes from `pcmPath`
+  // (16-bit stereo 44.1 kHz, starting with the first frame).
   bool Open(const std::string& path, int width, int height, int fps, const std::string& pcmPath,
             const EncoderSettings& encoder, std::string& error);
-  bool Write(FrameView image, std::string& error);
+  // `image` has the size given to Open.
+  bool Write(const Yuv420Image& image, std::string& error);
   // Bytes of the video written so far (ffmpeg writes the file as it goes).
   std::uint64_t BytesSoFar() const;
   // Lets ffmpeg finish and puts the file under its name.
