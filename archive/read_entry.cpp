@@ -226,13 +226,7 @@ int ReadArchiveEntryWithKeys(std::uint8_t** outData, std::uint32_t* outSize, con
 
 int TestArchiveEntry(std::uint32_t* outSize, const char* entryName, const char* archivePath, const char* password,
                      const CipherKeyWords& keyWords) {
-  ArchiveReader.failure = ArchiveError::None;
-  ArchiveSource source;
-  ArchiveIdentity identity;
-  const bool opened = archivePath && OpenArchiveFile(archivePath, source, identity);
-  const int ok = ReadEntry(nullptr, outSize, entryName, password, keyWords, opened ? &source : nullptr, identity);
-  CloseArchiveFile(source);
-  return ok;
+  return ReadArchiveEntryWithKeys(nullptr, outSize, entryName, archivePath, password, keyWords);
 }
 
 int TestArchiveEntryInMemory(std::uint32_t* outSize, const char* entryName, const ArchiveInMemory& archive,
