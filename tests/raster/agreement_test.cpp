@@ -132,41 +132,6 @@ Framebuffer Render(Rasterizer& r, const Scene& s) {
   return fb;
 }
 
-TEST(Agreement, FastMatchesReferenceOnRandomSoups) {
-  std::unique_ptr<Rasterizer> reference = MakeReferenceRasterizer();
-  struct Variant {
-    const char* name;
-    std::unique_ptr<Rasterizer> r;
-  };
-  Variant variants[] = {{"1 thread SSE2", MakeFastRasterizer(1, false)},
-                        {"2 threads SSE2", MakeFastRasterizer(2, false)},
-                        {"2 threads AVX2", MakeFastRasterizer(2, true)}};
-  long drawn = 0;
-  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
-    const Scene scene = RandomScene(seed);
-    const Framebuffer expected = Render(*reference, scene);
-    for (Variant& v : variants) {
-      const Framebuffer got = Render(*v.r, scene);
-      int worst = 0;
-      std::size_t worstAt = 0, depthDiffer = 0;
-      for (std::size_t i = 0; i < expected.color.size(); ++i) {
-        for (int shift = 0; shift < 24; shift += 8) {
-          const int d = std::abs(static_cast<int>((expected.color[i] >> shift) & 0xFF) -
-                                 static_cast<int>((got.color[i] >> shift) & 0xFF));
-          if (d > worst) worst = d, worstAt = i;
-        }
-        depthDiffer += expected.depth[i] != got.depth[i];
-      }
-      ASSERT_LE(worst, 1) << "seed " << seed << ", " << v.name << ", pixel " << worstAt % 640 << ","
-                          << worstAt / 640 << std::hex << ": " << expected.color[worstAt] << " vs "
-                          << got.color[worstAt];
-      ASSERT_EQ(depthDiffer, 0u) << "seed " << seed << ", " << v.name;
-    }
-    for (std::uint32_t c : expected.color) drawn += c != 0;
-  }
-  EXPECT_GT(drawn, 0);
-}
-
 // Pixels of `got` against `expected`: colour channels within 1/255, depth identical.
 void ExpectAgreement(const Framebuffer& expected, const Framebuffer& got, const std::string& what) {
   int worst = 0;
@@ -182,6 +147,28 @@ void ExpectAgreement(const Framebuffer& expected, const Framebuffer& got, const 
   EXPECT_LE(worst, 1) << what << ", pixel " << worstAt % 640 << "," << worstAt / 640 << std::hex << ": "
                       << expected.color[worstAt] << " vs " << got.color[worstAt];
   EXPECT_EQ(depthDiffer, 0u) << what;
+}
+
+TEST(Agreement, FastMatchesReferenceOnRandomSoups) {
+  std::unique_ptr<Rasterizer> reference = MakeReferenceRasterizer();
+  struct Variant {
+    const char* name;
+    std::unique_ptr<Rasterizer> r;
+  };
+  Variant variants[] = {{"1 thread SSE2", MakeFastRasterizer(1, false)},
+                        {"2 threads SSE2", MakeFastRasterizer(2, false)},
+                        {"2 threads AVX2", MakeFastRasterizer(2, true)}};
+  long drawn = 0;
+  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    const Scene scene = RandomScene(seed);
+    const Framebuffer expected = Render(*reference, scene);
+    for (Variant& v : variants) {
+      ExpectAgreement(expected, Render(*v.r, scene), "seed " + std::to_string(seed) + ", " + v.name);
+      if (HasFailure()) return;  // the first disagreeing scene says enough
+    }
+    for (std::uint32_t c : expected.color) drawn += c != 0;
+  }
+  EXPECT_GT(drawn, 0);
 }
 
 // Draws large enough to be shaded and set up on both threads (each thread a run of the
