@@ -44,7 +44,7 @@ std::string CaptureUsage() {
          "                         into one pixel, N = 1 to 4 (default 1)\n"
          "  --band                 only the 640x360 band instead of the whole 640x480\n"
          "  --crf Q                H.264 quality, 0 (lossless) to 51 (default 18)\n"
-         "  --preset P             x264 preset, ultrafast to placebo (default veryfast)\n"
+         "  --preset P             x264 preset, ultrafast to placebo (default superfast)\n"
          "example, a full-HD video of the band: --band --scale 3 --out show-1080p.mp4\n";
 }
 

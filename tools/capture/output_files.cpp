@@ -94,8 +94,11 @@ bool VideoWriter::Open(const std::string& path, int width, int height, int fps,
   // (untagged, they guess by size), and ffmpeg has no reason to convert anything.
   const std::string colours =
       " -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv";
+  // The encoder runs at a lower priority: rendering is the longer path and works in short
+  // hand-overs between its threads, which lose most when the encoder holds a core; the
+  // encoder takes whatever rendering leaves and catches up at the end.
   const std::string command =
-      "ffmpeg -y -nostdin -hide_banner -loglevel error"
+      "nice -n 10 ffmpeg -y -nostdin -hide_banner -loglevel error"
       " -f rawvideo -pix_fmt yuv420p -s " + size + " -framerate " + std::to_string(fps) +
       colours + " -i -"
       " -f s16le -ar 44100 -ac 2 -i " + ShellQuote(pcmPath) +
