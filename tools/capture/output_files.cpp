@@ -23,6 +23,17 @@ std::string ShellQuote(const std::string& text) {
   return out + "'";
 }
 
+// How to start the encoder so that it takes only the processor time rendering leaves:
+// rendering is the longer path and hands work between its threads many times a frame, and
+// a hand-over that finds the encoder on the other core waits for the scheduler. At idle
+// priority the encoder gives way at once, fills the gaps, and catches up once the queue
+// of frames is full. Where idle priority cannot be had, the lowest nice value is the
+// next best.
+std::string EncoderPriority() {
+  static const bool idleWorks = std::system("chrt --idle 0 true >/dev/null 2>&1") == 0;
+  return idleWorks ? "chrt --idle 0 " : "nice -n 19 ";
+}
+
 }  // namespace
 
 bool WritePngAtomically(const std::string& path, FrameView image, std::string& error) {
@@ -94,11 +105,8 @@ bool VideoWriter::Open(const std::string& path, int width, int height, int fps,
   // (untagged, they guess by size), and ffmpeg has no reason to convert anything.
   const std::string colours =
       " -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv";
-  // The encoder runs at a lower priority: rendering is the longer path and works in short
-  // hand-overs between its threads, which lose most when the encoder holds a core; the
-  // encoder takes whatever rendering leaves and catches up at the end.
   const std::string command =
-      "nice -n 10 ffmpeg -y -nostdin -hide_banner -loglevel error"
+      EncoderPriority() + "ffmpeg -y -nostdin -hide_banner -loglevel error"
       " -f rawvideo -pix_fmt yuv420p -s " + size + " -framerate " + std::to_string(fps) +
       colours + " -i -"
       " -f s16le -ar 44100 -ac 2 -i " + ShellQuote(pcmPath) +
