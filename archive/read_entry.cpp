@@ -194,16 +194,19 @@ int ReadEntry(std::uint8_t** outData, std::uint32_t* outSize, const char* entryN
   std::memset(&ArchiveCipher, 0, sizeof ArchiveCipher);
   ResetReadKey();
   r.source = {};
-  if (!ok) ForgetKeptRead();
-  if (ok && outData) {
+  if (ok) {
     r.failure = ArchiveError::None;
+  } else {
+    ForgetKeptRead();
+    if (r.failure == ArchiveError::None) r.failure = ArchiveError::CannotOpen;
+    *outSize = 0;
+  }
+  // The bytes go to the caller only from a successful read that asked for them.
+  if (ok && outData) {
     *outData = r.output;
   } else {
-    if (ok) r.failure = ArchiveError::None;
-    else if (r.failure == ArchiveError::None) r.failure = ArchiveError::CannotOpen;
     std::free(r.output);
     if (outData) *outData = nullptr;
-    if (!ok) *outSize = 0;
   }
   r.output = nullptr;
   r.written = nullptr;
