@@ -1,11 +1,12 @@
 #include "archive/archive_source.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/posix/regular_file.h"
 
 std::uint32_t ReadSource(const ArchiveSource& source, std::uint64_t offset, void* dest, std::uint32_t count) {
   if (offset >= source.size || count == 0) return 0;
@@ -28,7 +29,8 @@ std::uint32_t ReadSource(const ArchiveSource& source, std::uint64_t offset, void
 
 bool OpenArchiveFile(const char* path, ArchiveSource& source, ArchiveIdentity& identity) {
   source = {};
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // A FIFO, folder or device is no archive: refused rather than waited on or read forever.
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return false;
   struct stat info {};
   if (fstat(fd, &info) != 0) {
@@ -36,8 +38,7 @@ bool OpenArchiveFile(const char* path, ArchiveSource& source, ArchiveIdentity& i
     return false;
   }
   source.fd = fd;
-  // Only a regular file has a size to read up to; anything else reads as empty.
-  source.size = S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  source.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
   identity = {};
   identity.path = path;
   identity.device = static_cast<std::uint64_t>(info.st_dev);

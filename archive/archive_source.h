@@ -29,6 +29,6 @@ struct ArchiveIdentity {
 };
 
 // The thin file shell: opens `path` for reading and describes it. False when it cannot be
-// opened or examined.
+// opened or examined, or is not a regular file.
 bool OpenArchiveFile(const char* path, ArchiveSource& source, ArchiveIdentity& identity);
 void CloseArchiveFile(ArchiveSource& source);

@@ -2,8 +2,12 @@
 #include "platform/bass/mp3_stream.h"
 
 #include <mpg123.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
+
+#include "platform/posix/regular_file.h"
 
 namespace {
 
@@ -25,8 +29,10 @@ std::unique_ptr<Mp3Stream> Mp3Stream::Open(const std::string& path, std::string*
   int err = MPG123_OK;
   mpg123_handle* mh = mpg123_new(nullptr, &err);
   if (!mh) return fail("the MP3 decoder cannot start");
+  int fd = -1;
   auto close = [&](const std::string& why) {
     mpg123_delete(mh);
+    if (fd >= 0) ::close(fd);
     return fail(why);
   };
   // Gapless: the encoder's delay and padding are cut by the Info tag. No automatic
@@ -37,7 +43,10 @@ std::unique_ptr<Mp3Stream> Mp3Stream::Open(const std::string& path, std::string*
   mpg123_format_none(mh);
   if (mpg123_format(mh, kMp3Rate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK)
     return close("the MP3 decoder cannot produce 16-bit stereo");
-  if (mpg123_open(mh, path.c_str()) != MPG123_OK) return close("cannot be opened");
+  // The decoder reads a descriptor opened here, so that nothing but a regular file is read.
+  fd = OpenRegularFile(path.c_str());
+  if (fd < 0) return close("cannot be opened: " + OpenFailureReason(errno));
+  if (mpg123_open_fd(mh, fd) != MPG123_OK) return close("cannot be opened");
 
   long rate = 0;
   int channels = 0, encoding = 0;
@@ -51,13 +60,14 @@ std::unique_ptr<Mp3Stream> Mp3Stream::Open(const std::string& path, std::string*
     mpg123_close(mh);
     return close("is not a 44.1 kHz MP3 file");
   }
-  return std::unique_ptr<Mp3Stream>(new Mp3Stream(mh));
+  return std::unique_ptr<Mp3Stream>(new Mp3Stream(mh, fd));
 }
 
 Mp3Stream::~Mp3Stream() {
   auto* mh = static_cast<mpg123_handle*>(handle_);
   mpg123_close(mh);
   mpg123_delete(mh);
+  close(fd_);
 }
 
 std::size_t Mp3Stream::Read(std::uint8_t* out, std::size_t size) {

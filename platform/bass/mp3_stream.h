@@ -15,7 +15,8 @@ constexpr int kMp3BytesPerFrame = 4;  // 16-bit stereo
 
 class Mp3Stream {
  public:
-  // Null, with `error` set, when the file cannot be opened or is not a usable MP3.
+  // Null, with `error` set, when the file cannot be opened, is not a regular file (a FIFO,
+  // folder or device) or is not a usable MP3.
   static std::unique_ptr<Mp3Stream> Open(const std::string& path, std::string* error);
   ~Mp3Stream();
   Mp3Stream(const Mp3Stream&) = delete;
@@ -28,7 +29,8 @@ class Mp3Stream {
   bool AtEnd() const { return atEnd_; }
 
  private:
-  explicit Mp3Stream(void* handle) : handle_(handle) {}
+  Mp3Stream(void* handle, int fd) : handle_(handle), fd_(fd) {}
   void* handle_;
+  int fd_;  // the file the decoder reads; it is ours to close
   bool atEnd_ = false;
 };

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "archive/writer.h"
+#include "platform/posix/regular_file.h"
+#include "platform/posix/stop_signals.h"
 #include "tools/arc/arc_options.h"
 #include "tools/arc/commands.h"
 
@@ -91,18 +93,20 @@ std::uint32_t DosTimeOf(std::time_t when, bool utc) {
 
 bool LoadFile(const std::string& path, const std::optional<std::time_t>& fixedTime,
               WriterEntry& entry) {
+  // The descriptor is checked, not the name: a FIFO put there is refused, never waited on.
+  const int fd = OpenRegularFile(path.c_str());
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) {
-    ArcError("cannot read " + path + ": " + std::strerror(errno));
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    const int error = errno;
+    if (fd >= 0) close(fd);
+    ArcError(error == EINVAL ? "not a regular file: " + path
+                             : "cannot read " + path + ": " + std::strerror(error));
     return false;
   }
-  if (!S_ISREG(info.st_mode)) {
-    ArcError("not a regular file: " + path);
-    return false;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = fdopen(fd, "rb");
   if (!file) {
     ArcError("cannot read " + path + ": " + std::strerror(errno));
+    close(fd);
     return false;
   }
   entry.name = path;
@@ -132,6 +136,8 @@ bool SaveAtomically(const std::string& path, const std::vector<std::uint8_t>& by
     ArcError("cannot write " + path + ": " + std::strerror(errno));
     return false;
   }
+  // Ended by a signal while writing, the tool leaves no temporary file behind.
+  const int stopTicket = RemoveIfStopped(temporary);
   const mode_t mask = umask(0);
   umask(mask);
   bool ok = fchmod(fd, 0666 & ~mask) == 0;
@@ -149,6 +155,7 @@ bool SaveAtomically(const std::string& path, const std::vector<std::uint8_t>& by
     ArcError("cannot write " + path + ": " + std::strerror(errno ? errno : savedErrno));
     unlink(temporary.c_str());
   }
+  ForgetOnStop(stopTicket);
   return ok;
 }
 

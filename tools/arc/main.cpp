@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/stop_signals.h"
 #include "tools/arc/add_command.h"
 #include "tools/arc/commands.h"
 #include "tools/cli/standard_options.h"
@@ -39,6 +40,7 @@ int Usage() {
 int main(int argc, char** argv) {
   if (auto answered = AnswerHelpOrVersion(argc, argv, kProgram)) return *answered;
   if (argc < 2) return Usage();
+  HandleStopSignals(StopMode::Now);
   if (std::strcmp(argv[1], "a") == 0) return AddCommand(argc, argv, 2);
   // Options may come before the command too: the command is the first other argument.
   auto options = ParseArcOptions(argc, argv, 1);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "platform/bass/mp3_stream.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3d8/trace.h"
+#include "platform/posix/stop_signals.h"
 #include "platform/win32/win32.h"
 #include "res/show_resources.h"
 #include "tools/capture/frame_image.h"
@@ -38,9 +40,10 @@ constexpr int kBandHeight = 360;
 constexpr std::size_t kFramesInFlight = 3;
 constexpr DWORD kFirstTick = 1000;  // any value; only differences count
 
-volatile std::sig_atomic_t interrupted = 0;
-
-void OnInterrupt(int) { interrupted = 1; }
+// Once stopped by a signal, how long the writer may go without finishing a frame before
+// it is taken to be stuck on its output (an encoder that no longer reads): far longer than
+// any one frame takes, however large.
+constexpr std::chrono::seconds kWriterPatience{20};
 
 bool Fail(const std::string& message) {
   std::fprintf(stderr, "kelvarin-capture: %s\n", message.c_str());
@@ -93,6 +96,7 @@ class Outputs {
   explicit Outputs(const CaptureOptions& o) : options_(o) {}
   ~Outputs() {
     if (!pcmPath_.empty()) std::remove(pcmPath_.c_str());
+    ForgetOnStop(pcmTicket_);
   }
 
   bool Open(std::uint64_t firstFrame, int width, int height) {
@@ -110,6 +114,7 @@ class Outputs {
       if (fd < 0) return Fail("cannot make a temporary file for the soundtrack");
       close(fd);
       pcmPath_ = pattern;
+      pcmTicket_ = RemoveIfStopped(pcmPath_);
       if (!DecodeSoundtrack(VirtualStreamBytes(firstFrame, options_.fps), pcmPath_)) return false;
       std::string error;
       if (!video_.Open(options_.videoPath, width, height, options_.fps, pcmPath_, options_.encoder,
@@ -161,7 +166,31 @@ class Outputs {
     std::fprintf(stderr, "video written to %s\n", options_.videoPath.c_str());
     return true;
   }
+
+  // Stopped by a signal: the video ends with the last frame written (its sound cut to the
+  // same length) and the PNGs written stay; says what each output holds.
+  bool FinishInterrupted(std::uint32_t songPos) {
+    std::fprintf(stderr, "kelvarin-capture: interrupted at SongPos %u\n", songPos);
+    const double seconds = static_cast<double>(framesWritten_) / options_.fps;
+    if (!options_.videoPath.empty()) {
+      if (framesWritten_ == 0) {
+        video_.Abort();
+        std::fprintf(stderr, "no frame was written: %s was not made\n", options_.videoPath.c_str());
+      } else {
+        std::string error;
+        if (!video_.Finish(error)) return Fail(error);
+        std::fprintf(stderr, "%s holds %llu frames (%.2f s)\n", options_.videoPath.c_str(),
+                     static_cast<unsigned long long>(framesWritten_), seconds);
+      }
+    }
+    if (!options_.framesDir.empty())
+      std::fprintf(stderr, "%s holds %llu frames (%.2f s)\n", options_.framesDir.c_str(),
+                   static_cast<unsigned long long>(framesWritten_), seconds);
+    return true;
+  }
   void Abort() { video_.Abort(); }
+  // Any thread: makes a writer stuck on the encoder fail at once.
+  void KillEncoder() { video_.KillEncoder(); }
 
  private:
   bool WritePng(const std::string& path, FrameView view) {
@@ -174,6 +203,7 @@ class Outputs {
   const CaptureOptions& options_;
   VideoWriter video_;
   std::string pcmPath_;
+  int pcmTicket_ = -1;
   std::uint64_t framesWritten_ = 0;
   FrameImage averaged_;
   Yuv420Image yuv_;
@@ -235,9 +265,11 @@ void StartHeadlessShow(const CaptureOptions& options) {
 }  // namespace
 
 int RunCapture(const CaptureOptions& options) {
+  // Until frames are being written, a signal ends the capture at once, taking the encoder
+  // and the temporary files with it; from then on it ends the capture after the frame being
+  // rendered, keeping what was written.
+  HandleStopSignals(StopMode::Now);
   if (!CheckShowFolder(options)) return 1;
-  std::signal(SIGINT, OnInterrupt);
-  std::signal(SIGTERM, OnInterrupt);
   std::signal(SIGPIPE, SIG_IGN);
 
   const int width = kBufferWidth * options.scale;
@@ -255,6 +287,7 @@ int RunCapture(const CaptureOptions& options) {
   // processor time).
   D3DSetPresentHandler(nullptr, nullptr);
   StartFrameClock();
+  HandleStopSignals(StopMode::Deferred);
 
   // Frames are shaped and written on a thread of their own while the next ones render;
   // a few frames in the queue are enough to smooth out the encoder's uneven pace.
@@ -276,10 +309,11 @@ int RunCapture(const CaptureOptions& options) {
   FrameChoice choice{options};
   bool ok = true;
   bool tracing = false;
+  bool stopped = false;
   std::uint64_t frame = 0;
   for (;; ++frame) {
-    if (interrupted) {
-      ok = Fail("interrupted; nothing was left under the output names");
+    if (StopRequested()) {
+      stopped = true;
       break;
     }
     SetVirtualTickCount(kFirstTick + VirtualTickOffset(frame, options.fps));
@@ -312,8 +346,9 @@ int RunCapture(const CaptureOptions& options) {
 
     if (choice.InRange(songPos) || choice.WantsStill(songPos)) {
       CapturedFrame captured;
-      if (!queue.Acquire(captured)) {
-        ok = false;  // the writer failed; its message follows
+      if (!queue.Acquire(captured, StopRequested)) {
+        stopped = StopRequested();
+        ok = stopped;  // otherwise the writer failed; its message follows
         break;
       }
       captured.inRange = choice.InRange(songPos);
@@ -326,6 +361,7 @@ int RunCapture(const CaptureOptions& options) {
     if (!showGoesOn) break;
   }
   queue.Close();
+  if (stopped && !queue.WaitUntilWritten(kWriterPatience)) outputs.KillEncoder();
   writer.join();
   if (!writerOk) ok = Fail(outputs.error());
   if (tracing) D3DTraceStop(Device);
@@ -339,6 +375,7 @@ int RunCapture(const CaptureOptions& options) {
     return 1;
   }
   progress.Finish(frame + 1, outputs.BytesSoFar());
+  if (stopped) return outputs.FinishInterrupted(DemoClock.SongPos) ? 0 : 1;
   if (!choice.StillsDone())
     Fail("the show ended before SongPos " + std::to_string(options.stillMarks[choice.nextStill]));
   if (!outputs.FinishVideo()) return 1;

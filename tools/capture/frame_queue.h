@@ -4,6 +4,7 @@
 // frame's buffer is allocated anew.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -24,11 +25,14 @@ class FrameQueue {
 
   // Render side: waits until fewer than `depth` frames are on their way, then hands out a
   // frame, a returned one when there is one (its buffer is reused). False once the writer
-  // has given up.
-  bool Acquire(CapturedFrame& frame);
+  // has given up, or when `stopped` (asked every few milliseconds while waiting) says so.
+  bool Acquire(CapturedFrame& frame, bool (*stopped)() = nullptr);
   void Submit(CapturedFrame frame);
   // No more frames will come; the writer drains what is queued.
   void Close();
+  // After Close: waits until the writer has written every frame handed out. False when it
+  // wrote none for `patience` (it is stuck on its output) or gave up.
+  bool WaitUntilWritten(std::chrono::milliseconds patience);
 
   // Writer side: the next frame in order; false when closed and drained, or given up.
   bool Take(CapturedFrame& frame);
@@ -42,6 +46,7 @@ class FrameQueue {
   std::condition_variable changed_;
   std::size_t depth_;
   std::size_t inFlight_ = 0;
+  std::uint64_t returned_ = 0;  // frames written so far, to tell a slow writer from a stuck one
   std::deque<CapturedFrame> queued_;
   std::vector<CapturedFrame> spare_;
   bool closed_ = false;

@@ -2,6 +2,7 @@
 // call trace, without a display or a sound card.
 #include <cstdio>
 
+#include "platform/posix/stop_signals.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/capture_run.h"
 #include "tools/cli/standard_options.h"
@@ -15,5 +16,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kelvarin-capture: %s\n\n%s", error.c_str(), CaptureUsage().c_str());
     return 2;
   }
-  return RunCapture(options);
+  const int status = RunCapture(options);
+  // Stopped by a signal, the capture has kept what it wrote; it still ends as the signal
+  // says, so that a script running it stops too.
+  if (StopRequested()) EndByStopSignal();
+  return status;
 }

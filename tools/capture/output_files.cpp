@@ -1,6 +1,8 @@
 #include "tools/capture/output_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,9 @@
 #include <cstring>
 
 #include "platform/d3d8/png_io.h"
+#include "platform/posix/stop_signals.h"
+
+extern char** environ;
 
 namespace {
 
@@ -32,6 +37,51 @@ std::string ShellQuote(const std::string& text) {
 std::string EncoderPriority() {
   static const bool idleWorks = std::system("chrt --idle 0 true >/dev/null 2>&1") == 0;
   return idleWorks ? "chrt --idle 0 " : "nice -n 19 ";
+}
+
+// Starts `command` with the shell, reading what is written to the returned stream, in a
+// process group of its own and with the default handling of every signal the capture
+// changes; null (errno set) when it cannot be started.
+std::FILE* StartEncoder(const std::string& command, pid_t& pid) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return nullptr;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  sigset_t signals;
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  for (int signal : {SIGPIPE, SIGINT, SIGTERM}) sigaddset(&signals, signal);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                  const_cast<char*>(command.c_str()), nullptr};
+  const int failure = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[0]);
+  std::FILE* stream = failure == 0 ? fdopen(ends[1], "w") : nullptr;
+  if (stream == nullptr) {
+    close(ends[1]);
+    if (failure == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    errno = failure != 0 ? failure : errno;
+  }
+  return stream;
+}
+
+// ffmpeg's exit status, or -1 when it did not exit by itself.
+int WaitForEncoder(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -89,6 +139,7 @@ bool VideoWriter::Open(const std::string& path, int width, int height, int fps,
     return false;
   }
   std::fclose(probe);
+  partialTicket_ = RemoveIfStopped(partialPath_);
 
   if (!IsEncoderPreset(encoder.preset) || encoder.crf < 0 || encoder.crf > 51) {
     error = "no such encoder setting: preset " + encoder.preset + ", CRF " + std::to_string(encoder.crf);
@@ -114,12 +165,13 @@ bool VideoWriter::Open(const std::string& path, int width, int height, int fps,
       " -c:v libx264 -preset " + encoder.preset + " -crf " + std::to_string(encoder.crf) +
       " -pix_fmt yuv420p" + colours +
       " -c:a aac -b:a 192k -shortest -movflags +faststart -f mp4 " + ShellQuote(partialPath_);
-  pipe_ = popen(command.c_str(), "w");
+  pipe_ = StartEncoder(command, encoder_);
   if (pipe_ == nullptr) {
     error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
     std::remove(partialPath_.c_str());
     return false;
   }
+  encoderTicket_ = KillIfStopped(-encoder_);  // the shell and what it started
   // A larger pipe lets ffmpeg take a whole frame in fewer turns; refused sizes change nothing.
   fcntl(fileno(pipe_), F_SETPIPE_SZ, 1 << 20);
   return true;
@@ -142,27 +194,46 @@ std::uint64_t VideoWriter::BytesSoFar() const {
 
 bool VideoWriter::Finish(std::string& error) {
   if (pipe_ == nullptr) return false;
-  const int status = pclose(pipe_);
+  // The end of its input tells ffmpeg to finish the file (its index and the sound cut to the
+  // video's length).
+  std::fclose(pipe_);
   pipe_ = nullptr;
-  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  const int status = WaitForEncoder(encoder_);
+  ForgetOnStop(encoderTicket_);
+  encoderTicket_ = -1;
+  encoder_ = -1;
+  if (status != 0) {
     error = "ffmpeg could not encode " + path_;
-    std::remove(partialPath_.c_str());
+    Abort();
     return false;
   }
   if (std::rename(partialPath_.c_str(), path_.c_str()) != 0) {
     error = "cannot write " + path_ + ": " + std::strerror(errno);
-    std::remove(partialPath_.c_str());
+    Abort();
     return false;
   }
+  ForgetOnStop(partialTicket_);
+  partialTicket_ = -1;
   partialPath_.clear();
   return true;
 }
 
 void VideoWriter::Abort() {
+  KillEncoder();
   if (pipe_ != nullptr) {
-    pclose(pipe_);
+    std::fclose(pipe_);
     pipe_ = nullptr;
   }
+  if (encoder_ > 0) WaitForEncoder(encoder_);
+  ForgetOnStop(encoderTicket_);
+  encoderTicket_ = -1;
+  encoder_ = -1;
   if (!partialPath_.empty()) std::remove(partialPath_.c_str());
+  ForgetOnStop(partialTicket_);
+  partialTicket_ = -1;
   partialPath_.clear();
+}
+
+void VideoWriter::KillEncoder() {
+  if (encoder_ > 0) kill(-encoder_, SIGKILL);
 }

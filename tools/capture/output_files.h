@@ -1,11 +1,16 @@
 // Writing the capture's outputs so that no half-written file ever stands under its final
 // name: PNGs are written beside and renamed, the video is encoded by the ffmpeg program
-// into a temporary file that is renamed once ffmpeg has finished it.
+// into a temporary file that is renamed once ffmpeg has finished it. ffmpeg runs in a
+// process group of its own, so that Ctrl+C in a terminal (or a signal to the capture's
+// group) reaches only the capture, which decides how the video ends; ended by a signal
+// before that, the capture takes ffmpeg and the temporary file with it.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include <sys/types.h>
 
 #include "tools/capture/frame_image.h"
 #include "tools/capture/yuv420.h"
@@ -46,9 +51,14 @@ class VideoWriter {
   bool Finish(std::string& error);
   // Stops ffmpeg and removes what it wrote.
   void Abort();
+  // Any thread: kills ffmpeg, so that a Write waiting on it fails at once.
+  void KillEncoder();
 
  private:
   std::FILE* pipe_ = nullptr;
+  pid_t encoder_ = -1;
   std::string path_;
   std::string partialPath_;
+  int partialTicket_ = -1;  // the temporary file, removed if a signal ends the capture
+  int encoderTicket_ = -1;  // ffmpeg, killed if a signal ends the capture
 };

@@ -2,6 +2,9 @@
 // Depends on trace_player.h, platform/d3d8, platform/d3dx8.
 #include "tools/replay/trace_player.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include "platform/d3d8/trace_names.h"
 #include "platform/d3dx8/mesh.h"
 #include "platform/d3dx8/texture.h"
+#include "platform/posix/regular_file.h"
 
 namespace fs = std::filesystem;
 
@@ -46,11 +50,10 @@ std::vector<std::string> Split(const std::string& line) {
   return fields;
 }
 
+constexpr std::uint64_t kMaxPictureBytes = 256u << 20;  // far above any picture a trace names
+
 bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  return ReadRegularFile(path.c_str(), bytes, kMaxPictureBytes);
 }
 
 }  // namespace
@@ -65,6 +68,14 @@ TracePlayer::~TracePlayer() {
 
 bool TracePlayer::Load(const std::string& tracePath, D3DDEVTYPE type, std::string& error) {
   type_ = type;
+  // A FIFO, folder or device named as the trace is refused before the stream would wait on
+  // it or read it forever.
+  const int probe = OpenRegularFile(tracePath.c_str());
+  if (probe < 0) {
+    error = tracePath + ": cannot open the trace: " + OpenFailureReason(errno);
+    return false;
+  }
+  close(probe);
   std::ifstream in(tracePath);
   if (!in) {
     error = tracePath + ": cannot open the trace";
