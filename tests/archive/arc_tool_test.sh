@@ -33,6 +33,15 @@ check "extract named" 0 "$arc" x "$fixtures/sharpcompress_Rar2.rar" JPG/TEST.JPG
 check "extract all" 0 "$arc" x "$fixtures/zxtune_test_v2solid5.rar" -o "$work/all"
 cmp -s "$work/all/p5.bin" "$work/all/p5_solid.bin" || { echo "FAIL: solid pair differs"; failures=$((failures + 1)); }
 check "extract a missing name" 1 "$arc" x "$fixtures/zxtune_test_v2.rar" nothing.bin -o "$work/none"
+# Something other than a regular file, as the archive or as a file to pack, is refused at
+# once (a FIFO would otherwise wait for a writer, /dev/zero never end).
+mkfifo "$work/fifo" && mkdir "$work/folder"
+for odd in "$work/fifo" "$work/folder" /dev/zero; do
+  check "test $odd" 1 timeout 10 "$arc" t "$odd"
+  grep -q "cannot open" "$work/err" || { echo "FAIL: message for $odd as the archive"; failures=$((failures + 1)); }
+  check "pack $odd" 1 timeout 10 "$arc" a "$work/odd.rar" "$odd"
+  grep -q "not a regular file" "$work/err" || { echo "FAIL: message for packing $odd"; failures=$((failures + 1)); }
+done
 check "usage" 2 "$arc" l
 check "unknown command" 2 "$arc" z "$fixtures/zxtune_test_v2.rar"
 check "option without value" 2 "$arc" t "$fixtures/zxtune_test_v2.rar" -p

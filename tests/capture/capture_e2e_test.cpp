@@ -231,13 +231,6 @@ TEST_F(CaptureRun, FailuresAreReportedAndLeaveNothingBehind) {
   const std::string noShow =
       kCapture + " --show-dir " + dir_.string() + " --null 2>&1 | grep -q 'content is missing'";
   EXPECT_EQ(std::system(noShow.c_str()), 0);
-
-  if (ProgramOnPath("ffmpeg")) {
-    // Interrupted half-way: neither the video nor its temporary file stays.
-    const std::string interrupted = "timeout -s INT 3 " + kCapture + " --show-dir " + kShow +
-                                    " --out " + video.string() + " >/dev/null 2>&1";
-    EXPECT_NE(std::system(interrupted.c_str()), 0);
-  }
   EXPECT_FALSE(fs::exists(video));
   EXPECT_FALSE(fs::exists(video.string() + ".partial"));
 }

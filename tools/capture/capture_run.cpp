@@ -361,9 +361,14 @@ int RunCapture(const CaptureOptions& options) {
     if (!showGoesOn) break;
   }
   queue.Close();
-  if (stopped && !queue.WaitUntilWritten(kWriterPatience)) outputs.KillEncoder();
+  const bool stuck = stopped && !queue.WaitUntilWritten(kWriterPatience);
+  if (stuck) outputs.KillEncoder();
   writer.join();
-  if (!writerOk) ok = Fail(outputs.error());
+  if (stuck)
+    ok = Fail("interrupted, and the encoder took no frame for " +
+              std::to_string(kWriterPatience.count()) + " s: the video was given up");
+  else if (!writerOk)
+    ok = Fail(outputs.error());
   if (tracing) D3DTraceStop(Device);
   ShutdownShow();
   ClearVirtualTickCount();
