@@ -15,7 +15,13 @@ constexpr int kBytesPerFrame = 4;
 
 bool SdlAudioReady() {
   static int state = 0;
-  if (state == 0) state = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? 1 : -1;
+  if (state == 0) {
+    // The audio subsystem brings SDL's event layer, which would catch SIGINT and SIGTERM and
+    // turn them into a quit event nobody reads while the setup dialog lists the sound
+    // devices: the signals keep ending the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    state = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? 1 : -1;
+  }
   return state == 1;
 }
 

@@ -88,6 +88,21 @@ else
   fail "the setup dialog did not appear"; cat "$out/stderr.txt"; stop
 fi
 
+# --- SIGTERM with the dialog up ends the program as the signal says (the sound devices the
+# dialog lists must not bring a handler that turns it into a quit event nobody reads).
+run_in "$scratch"
+if dialog=$(wait_window Kelvarin 300); then
+  kill -TERM "$pid"
+  wait_exit 5
+  if [ "$status" = 143 ]; then
+    pass "SIGTERM in the dialog ends the program"
+  else
+    fail "SIGTERM in the dialog: $status"; kill -KILL "$pid"; wait "$pid" 2>/dev/null
+  fi
+else
+  fail "the setup dialog did not appear"; cat "$out/stderr.txt"; stop
+fi
+
 # --- No soundtrack: "Can't create stream" before any window shows.
 run_in "$scratch"
 if dialog=$(wait_window Kelvarin 300); then
