@@ -5,6 +5,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "platform/posix/regular_file.h"
+
 namespace content {
 
 struct Font::Library {
@@ -16,8 +18,12 @@ Font::Font(const std::string& path) : library_(std::make_unique<Library>()) {
     library_->handle = nullptr;
     return;
   }
+  // Read here, so that a FIFO or device in a font's place is refused rather than waited on.
+  constexpr std::uint64_t kMaxFontBytes = 64u << 20;
+  if (!ReadRegularFile(path.c_str(), file_, kMaxFontBytes)) return;
   FT_Face face = nullptr;
-  if (FT_New_Face(library_->handle, path.c_str(), 0, &face) == 0) face_ = face;
+  if (FT_New_Memory_Face(library_->handle, file_.data(), static_cast<FT_Long>(file_.size()), 0, &face) == 0)
+    face_ = face;
 }
 
 Font::~Font() {

@@ -2,6 +2,7 @@
 // coverage mask, which the card painters then glow, tint and lay over their pictures.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ class Font {
  private:
   struct Library;
   std::unique_ptr<Library> library_;
+  std::vector<std::uint8_t> file_;  // the font file, which the face reads from while it lives
   void* face_ = nullptr;  // FT_Face
 };
 
