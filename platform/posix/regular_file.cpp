@@ -1,3 +1,5 @@
+// Opening and reading only regular files: O_NONBLOCK for the open, fstat on the descriptor.
+// Depends on POSIX open, fstat, fcntl and read; see regular_file.h for the limits.
 #include "platform/posix/regular_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// The SIGINT/SIGTERM handler and the files and helper processes it takes along when it
+// ends the program. Depends on POSIX sigaction, kill and unlink (all safe in a handler);
+// see stop_signals.h for the limits.
 #include "platform/posix/stop_signals.h"
 
 #include <signal.h>

@@ -1,11 +1,11 @@
 // How a program ends on SIGINT and SIGTERM when dying on the spot is not enough: files it is
 // writing under temporary names are removed, and a program with work worth finishing (a
 // capture in progress) can wind it up first.
-// Depends on POSIX signals only. Limits: at most kStopFileSlots files are remembered at once
-// (more are simply not removed); a thread that remembers or forgets a file blocks the two
-// signals meanwhile, so a program with several threads should remember its files from one
-// thread, before the others could take a signal in the middle (its other threads then only
-// ever see whole names).
+// Depends on POSIX signals only. Limits: at most kStopFileSlots files and processes are
+// remembered at once (more are not taken along). The handler may run on any thread: a slot
+// let go and filled again while another thread's handler reads it could make it remove the
+// wrong name, so a program with several threads remembers what it needs before they start,
+// or at least never fills a slot again while they run.
 #pragma once
 
 #include <string>
