@@ -1,12 +1,11 @@
 #include "archive/archive_source.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-#include "platform/posix/regular_file.h"
 
 std::uint32_t ReadSource(const ArchiveSource& source, std::uint64_t offset, void* dest, std::uint32_t count) {
   if (offset >= source.size || count == 0) return 0;
@@ -30,10 +29,12 @@ std::uint32_t ReadSource(const ArchiveSource& source, std::uint64_t offset, void
 bool OpenArchiveFile(const char* path, ArchiveSource& source, ArchiveIdentity& identity) {
   source = {};
   // A FIFO, folder or device is no archive: refused rather than waited on or read forever.
-  const int fd = OpenRegularFile(path);
+  // O_NONBLOCK keeps the open itself from waiting for a FIFO's writer; a regular file's reads
+  // never wait, so the flag may stay.
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info {};
-  if (fstat(fd, &info) != 0) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
     return false;
   }
