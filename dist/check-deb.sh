@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 command -v lintian >/dev/null || { echo "check-deb: lintian is missing (scripts/install-deps.sh)" >&2; exit 1; }
 
-findings=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+findings=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges' || true)
 [ -z "$findings" ] || printf 'lintian on %s:\n%s\n' "$(basename "$deb")" "$findings"
 if grep -q '^E: ' <<<"$findings"; then
   echo "check-deb: lintian found errors" >&2

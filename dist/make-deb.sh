@@ -21,9 +21,13 @@ case "$arch" in
 esac
 command -v "$strip" >/dev/null || { echo "make-deb: $strip is missing" >&2; exit 1; }
 
+# The tree is laid out where dpkg-shlibdeps expects a package's files: debian/PACKAGE of a
+# source folder with a control file.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-root="$work/root"
+root="$work/src/debian/kelvarin"
+mkdir -p "$root/DEBIAN"
+printf 'Source: kelvarin\n\nPackage: kelvarin\nArchitecture: any\n' >"$work/src/debian/control"
 umask 022
 DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
 for content in Kelvarin.mp3 data 3d; do
@@ -43,18 +47,21 @@ doc="$root/usr/share/doc/kelvarin"
 mkdir -p "$doc"
 cp "$here/debian/copyright" "$doc/copyright"
 gzip -9nc "$here/debian/changelog" >"$doc/changelog.gz"
+mkdir -p "$root/usr/share/lintian/overrides"
+cp "$here/debian/lintian-overrides" "$root/usr/share/lintian/overrides/kelvarin"
 find "$root" -type d -exec chmod 0755 {} +
 find "$root" -type f -exec chmod 0644 {} +
 chmod 0755 "$root"/usr/bin/*
 
-# dpkg-shlibdeps wants a source tree's control file to stand beside it.
-mkdir -p "$work/src/debian"
-printf 'Source: kelvarin\n\nPackage: kelvarin\nArchitecture: any\n' >"$work/src/debian/control"
-depends=$(cd "$work/src" && dpkg-architecture -a"$arch" -c \
-  dpkg-shlibdeps -O --warnings=1 "$root"/usr/bin/* | sed -n 's/^shlibs:Depends=//p')
+# Statically linked programs have no libraries to depend on.
+dynamic=()
+for program in "$root"/usr/bin/*; do
+  readelf -d "$program" 2>/dev/null | grep -q '(NEEDED)' && dynamic+=("debian/kelvarin/usr/bin/${program##*/}")
+done
+depends=$(cd "$work/src" && dpkg-architecture -a"$arch" -c dpkg-shlibdeps -O "${dynamic[@]}" |
+  sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "make-deb: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
 
-mkdir -p "$root/DEBIAN"
 installed_size=$(du -sk --apparent-size "$root/usr" | cut -f1)
 sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@INSTALLED_SIZE@/$installed_size/" \
     -e "s/@DEPENDS@/$depends/" "$here/debian/control.in" >"$root/DEBIAN/control"
