@@ -79,10 +79,13 @@ else
   fail "kelvarin-capture --at 100 --png still failed when run from an unrelated folder"
 fi
 
-# Away from its content the show names the folders it searched and ends with status 1.
+# Away from its content the show names the folders it searched and ends with status 1. In
+# sanitizer builds the toolkit's own allocations left at exit are not ours to judge here.
 cp "$prefix/bin/kelvarin" "$scratch/lonely/bin/"
 status=0
-message=$(cd "$scratch/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY "$scratch/lonely/bin/kelvarin" 2>&1) || status=$?
+message=$(cd "$scratch/elsewhere" &&
+  env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$scratch/lonely/bin/kelvarin" 2>&1) || status=$?
 [ "$status" -eq 1 ] || fail "the show without content ended with status $status, not 1"
 for searched in "$scratch/elsewhere" "$scratch/lonely/bin" "$scratch/lonely/share/kelvarin"; do
   case "$message" in
