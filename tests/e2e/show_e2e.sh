@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The show driven as a person would, on a virtual X display: the setup dialog, Enter to
 # start, Alt+F4 and the close request ignored, Escape to end; missing content reported
-# before the dialog, and a soundtrack that does not decode reported before any window shows. Screenshots land in OUT.
+# before the dialog, and a soundtrack that does not decode reported before any window
+# shows. Screenshots land in OUT.
 # Usage: show_e2e.sh KELVARIN SHOW-DIR OUT-DIR CLOSE-HELPER
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -u
