@@ -2,8 +2,8 @@
 # Checks a built package: check-deb.sh KELVARIN.deb
 # lintian must find no errors (its other findings are printed); the package, unpacked into a
 # scratch root, must pass check-install.sh there: complete, valid, and running headless from
-# an unrelated folder. The programs must be able to run here, so the package's
-# architecture is this machine's (or one that runs here through binfmt and qemu-user).
+# an unrelated folder. A package for another architecture runs its programs through
+# qemu-user (arm64: qemu-aarch64-static, from qemu-user-static).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -14,6 +14,14 @@ findings=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with ro
 if grep -q '^E: ' <<<"$findings"; then
   echo "check-deb: lintian found errors" >&2
   exit 1
+fi
+
+arch=$(dpkg-deb -f "$deb" Architecture)
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+  cpu=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_CPU 2>/dev/null)
+  emulator=$(command -v "qemu-$cpu-static" || command -v "qemu-$cpu" || true)
+  [ -n "$emulator" ] || { echo "check-deb: no qemu-$cpu to run the $arch programs" >&2; exit 1; }
+  export KELVARIN_RUN_WITH=$emulator
 fi
 
 scratch=$(mktemp -d)

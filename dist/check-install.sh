@@ -7,6 +7,8 @@
 # The layout, the desktop entry, the AppStream metadata, the icons and the manual pages are
 # validated, then the show runs headless from an unrelated folder through the capture
 # program, and the show itself, copied away from its content, must say where it looked.
+# KELVARIN_RUN_WITH, when set, is the command that runs the programs (an emulator such as
+# qemu-aarch64-static for another architecture's tree).
 set -euo pipefail
 scratch=$(cd "$(mktemp -d)" && pwd -P)
 trap 'rm -rf "$scratch"' EXIT
@@ -16,6 +18,7 @@ if [ "$1" = "--build" ]; then
 else
   prefix="$1${2:-}"
 fi
+run=(${KELVARIN_RUN_WITH:-})
 failures=0
 fail() { echo "check-install: $*" >&2; failures=$((failures + 1)); }
 
@@ -68,11 +71,11 @@ done
 mkdir -p "$scratch/elsewhere" "$scratch/lonely/bin"
 
 # The capture program finds the content from its own place and writes where it was started.
-if ! (cd "$scratch/elsewhere" && "$prefix/bin/kelvarin-capture" --null --to 100 >capture.log 2>&1); then
+if ! (cd "$scratch/elsewhere" && "${run[@]}" "$prefix/bin/kelvarin-capture" --null --to 100 >capture.log 2>&1); then
   cat "$scratch/elsewhere/capture.log" >&2
   fail "kelvarin-capture --null --to 100 failed when run from an unrelated folder"
 fi
-if (cd "$scratch/elsewhere" && "$prefix/bin/kelvarin-capture" --at 100 --png still >capture.log 2>&1); then
+if (cd "$scratch/elsewhere" && "${run[@]}" "$prefix/bin/kelvarin-capture" --at 100 --png still >capture.log 2>&1); then
   [ -s "$scratch/elsewhere/still-100.png" ] || fail "the still did not land in the folder the capture was started in"
 else
   cat "$scratch/elsewhere/capture.log" >&2
@@ -85,7 +88,7 @@ cp "$prefix/bin/kelvarin" "$scratch/lonely/bin/"
 status=0
 message=$(cd "$scratch/elsewhere" &&
   env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    "$scratch/lonely/bin/kelvarin" 2>&1) || status=$?
+    "${run[@]}" "$scratch/lonely/bin/kelvarin" 2>&1) || status=$?
 [ "$status" -eq 1 ] || fail "the show without content ended with status $status, not 1"
 for searched in "$scratch/elsewhere" "$scratch/lonely/bin" "$scratch/lonely/share/kelvarin"; do
   case "$message" in

@@ -15,10 +15,15 @@ outdir=$(mkdir -p "${3:-$build}" && cd "${3:-$build}" && pwd)
 
 version=$(sed -n 's/^project(Kelvarin VERSION \([0-9.]*\).*/\1/p' "$here/../CMakeLists.txt")
 [ -n "$version" ] || { echo "make-deb: no version in CMakeLists.txt" >&2; exit 1; }
-case "$arch" in
-  "$(dpkg --print-architecture)") strip=strip ;;
-  *) strip="$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)-strip" ;;
-esac
+# Another architecture's programs are stripped by its own binutils; dpkg-architecture
+# checks the compiler named in CC against the architecture it is told.
+strip=strip
+compiler=${CC:-cc}
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+  gnu_type=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
+  strip="$gnu_type-strip"
+  compiler="$gnu_type-gcc"
+fi
 command -v "$strip" >/dev/null || { echo "make-deb: $strip is missing" >&2; exit 1; }
 
 # The tree is laid out where dpkg-shlibdeps expects a package's files: debian/PACKAGE of a
@@ -58,7 +63,7 @@ dynamic=()
 for program in "$root"/usr/bin/*; do
   readelf -d "$program" 2>/dev/null | grep -q '(NEEDED)' && dynamic+=("debian/kelvarin/usr/bin/${program##*/}")
 done
-depends=$(cd "$work/src" && dpkg-architecture -a"$arch" -c dpkg-shlibdeps -O "${dynamic[@]}" |
+depends=$(cd "$work/src" && CC=$compiler dpkg-architecture -a"$arch" -c dpkg-shlibdeps -O "${dynamic[@]}" |
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "make-deb: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
 
