@@ -37,7 +37,8 @@ umask 022
 DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
 for content in Kelvarin.mp3 data 3d; do
   [ -e "$root/usr/share/kelvarin/$content" ] || {
-    echo "make-deb: the build has no show content ($content); build it with KELVARIN_CONTENT=ON" >&2
+    echo "make-deb: the build has no show content ($content): build with KELVARIN_CONTENT=ON," \
+         "or copy a build's Kelvarin.mp3, data and 3d/ into the show folder of a cross build" >&2
     exit 1
   }
 done
