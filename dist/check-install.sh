@@ -70,16 +70,14 @@ done
 
 mkdir -p "$scratch/elsewhere" "$scratch/lonely/bin"
 
-# The capture program finds the content from its own place and writes where it was started.
-if ! (cd "$scratch/elsewhere" && "${run[@]}" "$prefix/bin/kelvarin-capture" --null --to 100 >capture.log 2>&1); then
-  cat "$scratch/elsewhere/capture.log" >&2
-  fail "kelvarin-capture --null --to 100 failed when run from an unrelated folder"
-fi
-if (cd "$scratch/elsewhere" && "${run[@]}" "$prefix/bin/kelvarin-capture" --at 100 --png still >capture.log 2>&1); then
+# The capture program finds the content from its own place and writes where it was started
+# (one run for both: under an emulator each run costs a minute or more).
+if (cd "$scratch/elsewhere" &&
+    "${run[@]}" "$prefix/bin/kelvarin-capture" --null --to 100 --at 100 --png still >capture.log 2>&1); then
   [ -s "$scratch/elsewhere/still-100.png" ] || fail "the still did not land in the folder the capture was started in"
 else
   cat "$scratch/elsewhere/capture.log" >&2
-  fail "kelvarin-capture --at 100 --png still failed when run from an unrelated folder"
+  fail "kelvarin-capture --null --to 100 --at 100 --png still failed when run from an unrelated folder"
 fi
 
 # Away from its content the show names the folders it searched and ends with status 1. In
