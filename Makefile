@@ -53,3 +53,19 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# Installing and packaging (dist/). `make install PREFIX=P` lays out P/bin, P/share/kelvarin
+# and the desktop files and manual pages; `make deb` builds $(BUILD)/kelvarin_VERSION_ARCH.deb
+# (a cross build: BUILD=its folder DEB_ARCH=its architecture); `make deb-check` builds it
+# and checks it with lintian and by running it headless, unpacked, from an unrelated folder.
+PREFIX   ?= /usr/local
+DEB_ARCH ?= $(shell dpkg --print-architecture)
+.PHONY: install deb deb-check
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+deb: build
+	@./dist/make-deb.sh $(BUILD) $(DEB_ARCH)
+
+deb-check: build
+	@./dist/check-deb.sh "$$(./dist/make-deb.sh $(BUILD) $(DEB_ARCH))"

@@ -19,6 +19,8 @@ packages=(
   xvfb xauth xdotool                # end-to-end tests with a real window
   openbox                           # a window manager for the full-screen end-to-end test
   sox                               # test audio for the archive writer's measurements
+  desktop-file-utils appstream man-db  # checks of the installed tree (dist/)
+  dpkg-dev lintian                  # the Debian package: dpkg-shlibdeps, dpkg-deb, lintian
 )
 
 missing=()

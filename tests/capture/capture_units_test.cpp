@@ -165,6 +165,22 @@ TEST(CaptureOptions, ParsesEveryOption) {
   EXPECT_EQ(options.tracePath, "t.ktrace");
 }
 
+// The program enters the show's folder before it writes: relative output names must still
+// mean the folder it was started in, or an installed copy would write into its share/ folder.
+TEST(CaptureOptions, OutputNamesStayInTheStartFolder) {
+  CaptureOptions options;
+  options.videoPath = "show.mp4";
+  options.framesDir = "out/frames";
+  options.stillPrefix = "/abs/still";
+  options.showDir = "s";
+  AnchorOutputPaths(options, "/home/me/work");
+  EXPECT_EQ(options.videoPath, "/home/me/work/show.mp4");
+  EXPECT_EQ(options.framesDir, "/home/me/work/out/frames");
+  EXPECT_EQ(options.stillPrefix, "/abs/still");
+  EXPECT_EQ(options.tracePath, "");  // not asked for: stays unset
+  EXPECT_EQ(options.showDir, "s");   // entered from the start folder as given
+}
+
 TEST(CaptureOptions, RefusesUnusableCommandLines) {
   const std::vector<std::vector<const char*>> lines = {
       {},                                  // nothing to write

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The show driven as a person would, on a virtual X display: the setup dialog, Enter to
-# start, Alt+F4 and the close request ignored, Escape to end; and a missing soundtrack
-# reported before any window shows. Screenshots land in OUT.
+# start, Alt+F4 and the close request ignored, Escape to end; missing content reported
+# before the dialog, and a soundtrack that does not decode reported before any window
+# shows. Screenshots land in OUT.
 # Usage: show_e2e.sh KELVARIN SHOW-DIR OUT-DIR CLOSE-HELPER
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -u
@@ -65,11 +66,11 @@ wait_exit() {
   return 1
 }
 
-run_in() {  # folder: starts the show there in the background
+run_in() {  # folder [program]: starts the show (or a copy of it) there in the background
   # In sanitizer builds the toolkits' own allocations left at exit are not ours to judge
   # here (the unit tests check ours); they must not turn a clean exit into a failure.
   (cd "$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-     exec "$kelvarin" 2>"$out/stderr.txt") &
+     exec "${2:-$kelvarin}" 2>"$out/stderr.txt") &
   pid=$!
 }
 
@@ -103,21 +104,45 @@ else
   fail "the setup dialog did not appear"; cat "$out/stderr.txt"; stop
 fi
 
-# --- No soundtrack: "Can't create stream" before any window shows.
-run_in "$scratch"
+# --- No content anywhere: a box names the folders searched, before the setup dialog.
+mkdir -p "$scratch/lonely"
+cp "$kelvarin" "$scratch/lonely/"
+run_in "$scratch" "$scratch/lonely/kelvarin"
+if box=$(wait_window Error 100); then
+  screenshot e2e-missing-content
+  if [ -n "$(visible_named Kelvarin)" ]; then
+    fail "the setup dialog showed although the content is missing"
+  else
+    pass "missing content reported before the setup dialog"
+  fi
+  press "$box" Return
+  wait_exit 5 || [ "$status" = 1 ] || fail "missing content: ended with $status, not 1"
+else
+  fail "no error box for missing content"; cat "$out/stderr.txt"
+fi
+stop
+
+# --- A soundtrack that does not decode: "Can't create stream" before any window shows. The
+# show takes the first folder holding all three names, so the broken song stands beside a
+# copy of the program, with a stand-in archive and mesh folder that are never reached.
+mkdir -p "$scratch/broken/3d"
+cp "$kelvarin" "$scratch/broken/"
+printf 'not a song' >"$scratch/broken/Kelvarin.mp3"
+: >"$scratch/broken/data"
+run_in "$scratch" "$scratch/broken/kelvarin"
 if dialog=$(wait_window Kelvarin 300); then
   press "$dialog" Return
   if box=$(wait_window Error 100); then
-    screenshot e2e-missing-song
+    screenshot e2e-broken-song
     if [ -n "$(visible_named ve8vozu)" ]; then
       fail "the show window was visible before the error"
     else
-      pass "missing Kelvarin.mp3 reported before any window"
+      pass "an undecodable Kelvarin.mp3 reported before any window"
     fi
     press "$box" Return
     wait_exit 5 || fail "did not end after the error box: $status"
   else
-    fail "no error box for a missing Kelvarin.mp3"
+    fail "no error box for an undecodable Kelvarin.mp3"
   fi
 else
   fail "the setup dialog did not appear"; cat "$out/stderr.txt"

@@ -35,7 +35,9 @@ std::string CaptureUsage() {
          "  --null                 render every frame, write nothing, print the rate\n"
          "  --trace FILE           the device calls of every frame written\n"
          "options:\n"
-         "  --show-dir DIR         the show folder (default: the current folder)\n"
+         "  --show-dir DIR         the show folder (default: the first of the current folder,\n"
+         "                         the program's folder and ../share/kelvarin from it that\n"
+         "                         holds Kelvarin.mp3, data and 3d/)\n"
          "  --fps F                frames per second of the virtual clock (default 60)\n"
          "  --from N / --to N      SongPos range written (default: the whole show)\n"
          "  --device ref|hal       reference or fast rasterizer (default hal)\n"
@@ -154,4 +156,10 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
     return false;
   }
   return true;
+}
+
+void AnchorOutputPaths(CaptureOptions& options, const std::filesystem::path& base) {
+  for (std::string* name :
+       {&options.videoPath, &options.framesDir, &options.stillPrefix, &options.tracePath})
+    if (!name->empty()) *name = (base / *name).string();
 }

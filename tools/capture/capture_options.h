@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,9 @@ struct CaptureOptions {
 // False with `error` set when the command line is not usable.
 bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& options,
                          std::string& error);
+
+// Makes the output names absolute from `base` (the folder the program was started in), so
+// that they keep naming the same files once the program has entered the show's folder.
+void AnchorOutputPaths(CaptureOptions& options, const std::filesystem::path& base);
 
 std::string CaptureUsage();

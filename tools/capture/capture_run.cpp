@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/content_folder.h"
 #include "app/demo_main.h"
 #include "app/settings.h"
 #include "app/timeline.h"
@@ -51,7 +52,14 @@ bool Fail(const std::string& message) {
 }
 
 bool CheckShowFolder(const CaptureOptions& options) {
-  if (!options.showDir.empty() && chdir(options.showDir.c_str()) != 0)
+  if (options.showDir.empty()) {
+    // Here, beside the program or in ../share/kelvarin from it, as the show looks.
+    std::string error;
+    return EnterShowContentFolder(&error) ? true
+                                          : Fail(error + "; run from the show folder (build/show, "
+                                                         "made by `make show`) or give --show-dir");
+  }
+  if (chdir(options.showDir.c_str()) != 0)
     return Fail("cannot enter the show folder " + options.showDir);
   std::string missing;
   for (const char* name : {"Kelvarin.mp3", "data", "3d"}) {
