@@ -320,3 +320,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, FeatureAgreement, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A fan of thin triangles around an off-centre point and a grid of quads, each drawn
+// additively with 0x40 on black: a pixel of the GPU's picture inside the shapes is 0x40
+// exactly once (0x80 would be a shared edge drawn twice, 0 a gap). Coverage is also that
+// of the reference, but for pixel centres lying exactly on an edge, where the GPU's own
+// tie rule decides: those are a handful at most.
+TEST(SharedEdges, NoGapsAndNoDoubleBlending) {
+  std::string why;
+  if (!GpuAvailable(why)) GTEST_SKIP() << "no OpenGL 3.3 through EGL: " << why;
+  DevicePair pair{DeviceOptions{}};
+  std::vector<D3DMeshVertex> fan{{0.2f, -0.07f, 0.5f, 0, 0, -1, 0, 0}};
+  std::vector<std::uint32_t> fanIndices;
+  constexpr int kSpokes = 37;
+  for (int i = 0; i <= kSpokes; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kSpokes;
+    fan.push_back({0.2f + 0.8f * std::cos(a), -0.07f + 0.9f * std::sin(a), 0.5f, 0, 0, -1, 0, 0});
+    if (i > 0) fanIndices.insert(fanIndices.end(), {0u, static_cast<std::uint32_t>(i + 1), static_cast<std::uint32_t>(i)});
+  }
+  std::vector<D3DMeshVertex> grid;
+  std::vector<std::uint32_t> gridIndices;
+  for (int j = 0; j <= 6; ++j)
+    for (int i = 0; i <= 6; ++i)  // pixel-aligned and in-between edges both
+      grid.push_back({-0.98f + 0.045f * i + 0.013f * j, 0.2f + 0.11f * j, 0.5f, 0, 0, -1, 0, 0});
+  for (std::uint32_t j = 0; j < 6; ++j)
+    for (std::uint32_t i = 0; i < 6; ++i) {
+      const std::uint32_t a = j * 7 + i;
+      gridIndices.insert(gridIndices.end(), {a, a + 1, a + 8, a, a + 8, a + 7});
+    }
+  pair.Both([&](RenderFixture& f) {
+    f.UseClipSpace();
+    IDirect3DDevice8* d = f.device();
+    d->SetRenderState(D3DRS_ZENABLE, FALSE);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    d->SetRenderState(D3DRS_TEXTUREFACTOR, 0x00404040);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    f.Draw(fan, fanIndices);
+    f.Draw(grid, gridIndices);
+  });
+  const std::vector<std::uint32_t> reference = pair.reference.Pixels(), gpu = pair.gpu.Pixels();
+  int covered = 0, differing = 0;
+  for (std::size_t i = 0; i < gpu.size(); ++i) {
+    const std::uint32_t p = gpu[i] & 0xFFFFFFu;
+    ASSERT_TRUE(p == 0 || p == 0x404040u) << "pixel " << i % 640 << ", " << i / 640 << " is " << std::hex << p;
+    covered += p != 0;
+    differing += p != (reference[i] & 0xFFFFFFu);
+  }
+  EXPECT_GT(covered, 50000);
+  EXPECT_LE(differing, 8) << "pixels covered by one picture only";
+}
+
+}  // namespace
