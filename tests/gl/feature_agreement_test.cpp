@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d8/render_backend.h"
+#include "platform/gl/egl_offscreen.h"
 #include "tests/gl/gpu_pair.h"
 
 namespace {
@@ -373,6 +375,51 @@ TEST(SharedEdges, NoGapsAndNoDoubleBlending) {
   }
   EXPECT_GT(covered, 50000);
   EXPECT_LE(differing, 8) << "pixels covered by one picture only";
+}
+
+}  // namespace
+
+namespace {
+
+// A window layer draws at the window's size: 1440x1080 for the show's 640x480 is a factor
+// of 2.25. The letterbox viewport and a clear rectangle land on the rows and columns that
+// factor gives, and a full-viewport quad fills exactly the scaled viewport.
+TEST(FractionalScale, ViewportsAndClearsScaleByTheTargetsFactor) {
+  std::string why;
+  if (!GpuAvailable(why)) GTEST_SKIP() << "no OpenGL 3.3 through EGL: " << why;
+  D3DSetGpuBackendFactory([](const BackendTarget& asked, std::string& error) {
+    BackendTarget window = asked;
+    window.width = asked.width * 9 / 4;
+    window.height = asked.height * 9 / 4;
+    return MakeOffscreenGpuBackend(window, 1, error);
+  });
+  DeviceOptions options;
+  options.type = D3DDEVTYPE_HAL;
+  RenderFixture f(options);
+  f.UseClipSpace();
+  IDirect3DDevice8* d = f.device();
+  const D3DVIEWPORT8 band{0, 60, 640, 360, 0.0f, 1.0f};
+  d->SetViewport(&band);
+  d->SetRenderState(D3DRS_TEXTUREFACTOR, 0x00FF8000);
+  d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+  f.Draw(RenderFixture::Quad(-1, -1, 1, 1, 0.5f), RenderFixture::QuadIndices());
+  const D3DRECT rect{100, 100, 200, 140};  // 225..450 x 225..315 in the target
+  d->Clear(1, &rect, D3DCLEAR_TARGET, 0x000000FF, 1.0f, 0);
+  std::vector<std::uint32_t> pixels;
+  ASSERT_TRUE(D3DReadBackBuffer(d, pixels));
+  UseOffscreenGpuDevices(1, why);  // the usual factory again for the other tests
+  ASSERT_EQ(pixels.size(), 1440u * 1080u);
+  auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * 1440 + x] & 0xFFFFFFu; };
+  EXPECT_EQ(at(0, 134), 0u);
+  EXPECT_EQ(at(0, 135), 0xFF8000u);
+  EXPECT_EQ(at(1439, 944), 0xFF8000u);
+  EXPECT_EQ(at(1439, 945), 0u);
+  EXPECT_EQ(at(224, 250), 0xFF8000u);
+  EXPECT_EQ(at(225, 225), 0x0000FFu);
+  EXPECT_EQ(at(449, 314), 0x0000FFu);
+  EXPECT_EQ(at(450, 314), 0xFF8000u);
+  EXPECT_EQ(at(449, 315), 0xFF8000u);
 }
 
 }  // namespace
