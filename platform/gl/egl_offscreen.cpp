@@ -65,15 +65,17 @@ class EglContext {
 };
 
 std::mutex gMutex;
-std::weak_ptr<EglContext> gContext;
+// Made once and kept until the process ends: ending the display unloads the driver, and
+// whatever the driver leaves behind could no longer be told from our own leaks.
+std::shared_ptr<EglContext>* gContext = nullptr;
 
 std::shared_ptr<EglContext> SharedContext(std::string& error) {
   std::lock_guard lock(gMutex);
-  if (auto alive = gContext.lock()) return alive;
+  if (gContext) return *gContext;
   auto made = std::make_shared<EglContext>();
   if (!made->Open(error)) return nullptr;
-  gContext = made;
-  return made;
+  gContext = new std::shared_ptr<EglContext>(std::move(made));
+  return *gContext;
 }
 
 }  // namespace

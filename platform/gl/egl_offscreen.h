@@ -1,7 +1,7 @@
 // An offscreen OpenGL 3.3 core context through EGL, for capture, replay and tests: Mesa's
 // surfaceless platform first (no display server needed; llvmpipe where there is no GPU),
-// then the default display. One context per process, shared by the GPU devices alive at
-// the same time and destroyed with the last of them. Depends on EGL, gl_backend.h.
+// then the default display. One context per process, shared by the GPU devices, made when
+// first needed and kept until the process ends. Depends on EGL, gl_backend.h.
 // Limits: single-threaded (the context is current on the thread that made it).
 #pragma once
 

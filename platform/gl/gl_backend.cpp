@@ -56,8 +56,7 @@ GLenum DepthFormat(D3DFORMAT f) {
     case D3DFMT_D16:
     case D3DFMT_D16_LOCKABLE:
     case D3DFMT_D15S1: return GL_DEPTH_COMPONENT16;
-    case D3DFMT_D32: return GL_DEPTH_COMPONENT32F;
-    default: return GL_DEPTH_COMPONENT24;
+    default: return GL_DEPTH_COMPONENT24;  // D32 too: the software path keeps 24 bits of it
   }
 }
 
@@ -249,6 +248,20 @@ GlBackend::~GlBackend() {
       for (const ShaderKey& key : shaders_.Keys()) std::fprintf(file, "%s\n", key.ToText().c_str());
       std::fclose(file);
     }
+  }
+  if (std::getenv("KELVARIN_GPU_COUNTERS")) {
+    const GlCounters& c = counters_;
+    const double frames = c.frames > 0 ? static_cast<double>(c.frames) : 1.0;
+    std::fprintf(stderr,
+                 "GPU back end, %llu frames at %dx%d, %d samples; per frame: %.1f draws, %.1f program "
+                 "changes, %.1f other state changes, %.0f bytes of vertices and indices streamed; "
+                 "%llu shader compiles and %llu bytes of texels uploaded in all, %llu and %llu of them "
+                 "after the first frame\n",
+                 static_cast<unsigned long long>(c.frames), target_.width, target_.height, samples_,
+                 c.draws / frames, c.programChanges / frames, c.stateChanges / frames, c.bytesStreamed / frames,
+                 static_cast<unsigned long long>(c.shaderCompiles), static_cast<unsigned long long>(c.bytesUploaded),
+                 static_cast<unsigned long long>(c.shaderCompilesAfterFirstFrame),
+                 static_cast<unsigned long long>(c.bytesUploadedAfterFirstFrame));
   }
   if (gLastUser == this) gLastUser = nullptr;
   for (int i = 0; i < 2; ++i)
@@ -518,6 +531,7 @@ void GlBackend::TextureChanged(TextureImpl& texture) {
                  texels.texels.data());
   }
   counters_.bytesUploaded += texels.texels.size() * 4;
+  if (counters_.frames > 0) counters_.bytesUploadedAfterFirstFrame += texels.texels.size() * 4;
 }
 
 bool GlBackend::Stream(const D3DMeshVertex* vertices, std::uint32_t vertexCount, const std::uint32_t* indices,
@@ -586,6 +600,7 @@ void GlBackend::DrawTriangles(const PipelineState& state, const TextureImpl* tex
   const FixedFunctionProgram* program = shaders_.Get(MakeShaderKey(state, hasTexture), error);
   if (shaders_.compiles() != compilesBefore) {
     ++counters_.shaderCompiles;
+    if (counters_.frames > 0) ++counters_.shaderCompilesAfterFirstFrame;
     program_ = ~0u;  // compiling leaves no program in use
   }
   if (!program) {
@@ -616,6 +631,7 @@ void GlBackend::ResolveInto(GLuint framebuffer) {
 }
 
 void GlBackend::Present(HWND window, const RECT* src, const RECT* dst, bool fullScreen) {
+  ++counters_.frames;
   if (options_.present) options_.present(*this, window, src, dst, fullScreen);
   else glFlush();  // offscreen: the frame's commands go to the driver at its end
 }

@@ -16,7 +16,8 @@
 //
 // KELVARIN_SHADER_LIST=FILE in the environment writes the keys of the shaders a back end
 // compiled into FILE when it goes, one a line: a run of the whole show gives the list of
-// show_shader_keys.cpp.
+// show_shader_keys.cpp. KELVARIN_GPU_COUNTERS=1 prints the counters (per frame) on
+// stderr when a back end goes.
 #pragma once
 
 #include <array>
@@ -43,12 +44,17 @@ struct GlBackendOptions {
 
 // What the back end did since it was made, for measurements.
 struct GlCounters {
+  std::uint64_t frames = 0;  // presents
   std::uint64_t draws = 0;
   std::uint64_t programChanges = 0;
   std::uint64_t stateChanges = 0;   // GL state calls made (redundant ones are skipped)
   std::uint64_t bytesStreamed = 0;  // vertices and indices
   std::uint64_t bytesUploaded = 0;  // texels
   std::uint64_t shaderCompiles = 0;
+  // What happened after the first frame: nothing of either during a show, when textures
+  // come with the loading and shaders are compiled while it shows.
+  std::uint64_t bytesUploadedAfterFirstFrame = 0;
+  std::uint64_t shaderCompilesAfterFirstFrame = 0;
 };
 
 class GlBackend final : public RenderBackend {
