@@ -316,7 +316,7 @@ void GlBackend::Clear(const D3DRECT* rects, int count, DWORD flags, D3DCOLOR col
   if (flags & D3DCLEAR_TARGET) {
     bits |= GL_COLOR_BUFFER_BIT;
     if (cached_.colorMask != 7) {
-      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
       cached_.colorMask = 7;
     }
     glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f, 1.0f);
@@ -413,7 +413,9 @@ void GlBackend::ApplyFixedState(const PipelineState& s) {
   const int mask = static_cast<int>(s.rs(D3DRS_COLORWRITEENABLE) & 7u);
   if (cached_.colorMask != mask) {
     cached_.colorMask = mask;
-    glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, GL_FALSE);
+    // The target's alpha is never read (destination-alpha factors are constants), so it is
+    // written freely: a driver keeps its fast path for whole pixels.
+    glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, GL_TRUE);
     ++counters_.stateChanges;
   }
 }

@@ -117,43 +117,48 @@ class ShowFrames : public ::testing::Test {
   static inline std::vector<std::vector<std::uint32_t>> reference_;
 };
 
-TEST_F(ShowFrames, GpuAgreesWithTheReference) {
-  std::string error;
-  const auto gpu = Replay(trace_, D3DDEVTYPE_HAL, error);
-  ASSERT_TRUE(error.empty()) << error;
-  ASSERT_EQ(gpu.size(), reference_.size());
-  const std::vector<std::uint32_t> order = FramesInShowOrder();
-  for (std::size_t i = 0; i < gpu.size(); ++i) {
-    SCOPED_TRACE("SongPos " + std::to_string(order[i]));
-    const PictureDifference d = Compare(reference_[i], gpu[i], 3);
-    if (d.psnr < 45.0 || d.withinTolerance < 0.99)
-      WriteFailedPair("show-" + std::to_string(order[i]), reference_[i], gpu[i], 640);
-    EXPECT_GE(d.psnr, 45.0);
-    EXPECT_GE(d.withinTolerance, 0.99) << "largest difference " << d.largest;
+// One test for both sizes: recording the frames and drawing the reference once is most of
+// the time it takes.
+TEST_F(ShowFrames, GpuAgreesWithTheReferenceAtOneAndThreeTimesTheSize) {
+  {
+    SCOPED_TRACE("1x");
+    std::string error;
+    const auto gpu = Replay(trace_, D3DDEVTYPE_HAL, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(gpu.size(), reference_.size());
+    const std::vector<std::uint32_t> order = FramesInShowOrder();
+    for (std::size_t i = 0; i < gpu.size(); ++i) {
+      SCOPED_TRACE("SongPos " + std::to_string(order[i]));
+      const PictureDifference d = Compare(reference_[i], gpu[i], 3);
+      if (d.psnr < 45.0 || d.withinTolerance < 0.99)
+        WriteFailedPair("show-" + std::to_string(order[i]), reference_[i], gpu[i], 640);
+      EXPECT_GE(d.psnr, 45.0);
+      EXPECT_GE(d.withinTolerance, 0.99) << "largest difference " << d.largest;
+    }
   }
-}
-
-TEST_F(ShowFrames, ScaledGpuFramesAverageToTheReference) {
-  constexpr int kScale = 3;
-  D3DSetRenderScale(kScale);
-  std::string error;
-  const auto gpu = Replay(trace_, D3DDEVTYPE_HAL, error);
-  D3DSetRenderScale(1);
-  ASSERT_TRUE(error.empty()) << error;
-  ASSERT_EQ(gpu.size(), reference_.size());
-  const std::vector<std::uint32_t> order = FramesInShowOrder();
-  double squaredErrorSum = 0.0;
-  for (std::size_t i = 0; i < gpu.size(); ++i) {
-    SCOPED_TRACE("SongPos " + std::to_string(order[i]));
-    FrameImage averaged;
-    AverageBlocks(FrameView{gpu[i].data(), 640 * kScale, 480 * kScale}, kScale, averaged);
-    const PictureDifference d = Compare(reference_[i], averaged.pixels, 3);
-    if (d.psnr < 25.0) WriteFailedPair("show-x3-" + std::to_string(order[i]), reference_[i], averaged.pixels, 640);
-    EXPECT_GE(d.psnr, 25.0);
-    squaredErrorSum += 255.0 * 255.0 / std::pow(10.0, d.psnr / 10.0);
+  {
+    SCOPED_TRACE("render scale 3");
+    constexpr int kScale = 3;
+    D3DSetRenderScale(kScale);
+    std::string error;
+    const auto gpu = Replay(trace_, D3DDEVTYPE_HAL, error);
+    D3DSetRenderScale(1);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(gpu.size(), reference_.size());
+    const std::vector<std::uint32_t> order = FramesInShowOrder();
+    double squaredErrorSum = 0.0;
+    for (std::size_t i = 0; i < gpu.size(); ++i) {
+      SCOPED_TRACE("SongPos " + std::to_string(order[i]));
+      FrameImage averaged;
+      AverageBlocks(FrameView{gpu[i].data(), 640 * kScale, 480 * kScale}, kScale, averaged);
+      const PictureDifference d = Compare(reference_[i], averaged.pixels, 3);
+      if (d.psnr < 25.0) WriteFailedPair("show-x3-" + std::to_string(order[i]), reference_[i], averaged.pixels, 640);
+      EXPECT_GE(d.psnr, 25.0);
+      squaredErrorSum += 255.0 * 255.0 / std::pow(10.0, d.psnr / 10.0);
+    }
+    const double setPsnr = 10.0 * std::log10(255.0 * 255.0 / (squaredErrorSum / static_cast<double>(gpu.size())));
+    EXPECT_GE(setPsnr, 30.0) << "over the whole set";
   }
-  const double setPsnr = 10.0 * std::log10(255.0 * 255.0 / (squaredErrorSum / static_cast<double>(gpu.size())));
-  EXPECT_GE(setPsnr, 30.0) << "over the whole set";
 }
 
 }  // namespace
