@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/d3d8/png_io.h"
+#include "platform/d3d8/render_backend.h"
 #include "platform/d3d8/trace_names.h"
 #include "platform/d3dx8/mesh.h"
 #include "platform/d3dx8/texture.h"
@@ -137,8 +138,12 @@ bool TracePlayer::ParseLine(const std::vector<std::string>& f, const std::string
     p.EnableAutoDepthStencil = depth != D3DFMT_UNKNOWN;
     p.AutoDepthStencilFormat = static_cast<D3DFORMAT>(depth);
     if (FAILED(d3d_->CreateDevice(D3DADAPTER_DEFAULT, type_, nullptr,
-                                  D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device_)))
-      return bad("the device cannot be created");
+                                  D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device_))) {
+      const std::string why = D3DLastBackendError();
+      bad("the device cannot be created");
+      if (!why.empty()) error += ": " + why;
+      return false;
+    }
     width_ = static_cast<int>(w);
     // Both buffers start cleared, as the show's start-up leaves them.
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | (p.EnableAutoDepthStencil ? D3DCLEAR_ZBUFFER : 0u),
