@@ -23,8 +23,11 @@ FrameSummary SummariseFrames(const std::vector<FrameTiming>& frames, int refresh
   for (const FrameTiming& frame : frames) {
     frameNs.push_back(frame.shownNs - std::min(previousShown, frame.shownNs));
     previousShown = frame.shownNs;
-    if (refreshNs && frame.presentNs - std::min(frame.startNs, frame.presentNs) > refreshNs)
+    if (!refreshNs) continue;
+    if (frame.presentNs - std::min(frame.startNs, frame.presentNs) > refreshNs)
       ++summary.overRefresh;
+    const std::uint64_t wholeNs = frame.shownNs - std::min(frame.startNs, frame.shownNs);
+    if (wholeNs - std::min(frame.waitNs, wholeNs) > refreshNs) ++summary.slowFrames;
   }
   summary.framesShown = frames.size();
   std::uint64_t spanNs =
@@ -40,19 +43,23 @@ FrameSummary SummariseFrames(const std::vector<FrameTiming>& frames, int refresh
 }
 
 std::string FormatFrameSummary(const FrameSummary& s) {
+  auto share = [&](std::size_t count) {
+    return s.framesShown ? 100.0 * static_cast<double>(count) / static_cast<double>(s.framesShown)
+                         : 0.0;
+  };
   char text[512];
-  double share = s.framesShown ? 100.0 * static_cast<double>(s.overRefresh) /
-                                     static_cast<double>(s.framesShown)
-                               : 0;
   std::snprintf(text, sizeof text,
                 "frames shown: %zu\n"
                 "average rate: %.1f frames/s\n"
                 "slowest 1%% of frames: %.1f ms or more\n"
                 "worst frame: %.1f ms\n"
-                "drawn slower than the display's refresh (%d Hz): %zu (%.1f%%)\n",
+                "drawn slower than the display's refresh (%d Hz): %zu (%.1f%%)\n"
+                "drawn and presented slower than the refresh (slow frames): %zu (%.1f%%)\n",
                 s.framesShown, s.averageFps, s.slowestPercentMs, s.worstMs, s.refreshHz,
-                s.overRefresh, share);
-  return text;
+                s.overRefresh, share(s.overRefresh), s.slowFrames, share(s.slowFrames));
+  std::string out = text;
+  if (!s.renderer.empty()) out += "renderer: " + s.renderer + "\n";
+  return out;
 }
 
 bool FrameStatsWanted() {

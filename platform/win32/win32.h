@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/win32/resources.h"
 #include "platform/win32/wintypes.h"
@@ -78,5 +79,11 @@ int GetDesktopBitDepth();
 // its aspect kept. What was shown before stays outside `dst`.
 void PresentToWindow(HWND window, const std::uint32_t* pixels, int width, int height,
                      const RECT* src, const RECT* dst);
+// How long the window's last presentation waited for the display (its refresh) rather
+// than worked, in nanoseconds; 0 for a window never presented.
+std::uint64_t GetLastPresentWaitNs(HWND window);
+// How the window's last picture reached the screen, e.g. "scaled to 1440x1080 on the CPU
+// (2 threads) in a 1920x1080 window"; "not shown" before the first.
+std::string DescribeWindowPresentation(HWND window);
 // The client area as last presented (0x00RRGGBB rows), for tests and screenshots.
 bool ReadWindowPicture(HWND window, int* width, int* height, const std::uint32_t** pixels);

@@ -73,9 +73,9 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
   window->height = height;
   window->picture.assign(static_cast<size_t>(width) * height, 0);  // the black brush
   Windows().push_back(window);
-  // The renderer is made with the window: made later, SDL may rebuild the native window at
-  // its first position and undo a move that covered the screen.
-  if (!IsHeadlessVideo()) EnsureWindowRenderer(window);
+  // The presenter is made with the window: for a renderer made later, SDL may rebuild the
+  // native window at its first position and undo a move that covered the screen.
+  if (!IsHeadlessVideo()) EnsureWindowPresenter(window);
   if (style & WS_VISIBLE) ShowWindow(window, SW_SHOW);
   return window;
 }
