@@ -27,6 +27,8 @@ struct FrameSummary {
   double worstMs = 0;           // longest frame time
   std::size_t overRefresh = 0;  // frames whose drawing took longer than one refresh
   std::size_t slowFrames = 0;   // frames whose drawing and presenting took longer than one
+  double drawingMs = 0;         // average drawing time a frame
+  double presentingMs = 0;      // average presenting time a frame, less the waits
   int refreshHz = 0;
   std::string renderer;         // which renderer drew, at what size; not printed when empty
 };

@@ -74,6 +74,16 @@ TEST(FrameStats, SlowFramesCountPresentingButNotTheWaitForTheRefresh) {
   }
 }
 
+TEST(FrameStats, AveragesDrawingAndPresentingWithoutTheWaits) {
+  // Drawing 10 ms then 8 ms handing over, 6 of them waiting; drawing 4 ms then 12 ms
+  // handing over, all waiting.
+  const std::vector<FrameTiming> frames = {{0, 10 * kMs, 18 * kMs, 6 * kMs},
+                                           {18 * kMs, 22 * kMs, 34 * kMs, 12 * kMs}};
+  FrameSummary s = SummariseFrames(frames, 60);
+  EXPECT_DOUBLE_EQ(s.drawingMs, 7.0);
+  EXPECT_DOUBLE_EQ(s.presentingMs, 1.0);
+}
+
 TEST(FrameStats, NoFramesGiveAnEmptySummary) {
   FrameSummary s = SummariseFrames({}, 60);
   EXPECT_EQ(s.framesShown, 0u);
@@ -93,7 +103,8 @@ TEST(FrameStats, PrintsEveryFigure) {
        {"frames shown: 100\n", "average rate: 98.5 frames/s\n",
         "slowest 1% of frames: 25.0 ms or more\n", "worst frame: 25.0 ms\n",
         "drawn slower than the display's refresh (75 Hz): 100 (100.0%)\n",
-        "presented slower than the refresh (slow frames): 1 (1.0%)\n",
+        "presented slower than the refresh (slow frames): 100 (100.0%)\n",
+        "average frame: drawing 14.00 ms, presenting 0.11 ms\n",
         "renderer: fast software rasterizer at 640x480, copied unscaled into a 640x480 window\n"})
     EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
 }
