@@ -435,8 +435,10 @@ constexpr UINT D3DMaxRenderSide = 16384;  // 16384 x 16384 colour and depth are 
 void D3DSkipDrawing(IDirect3DDevice8* device, bool skip);
 
 // Which rasterizer devices created afterwards use. ByDeviceType: REF -> Reference,
-// HAL/SW -> Fast.
-enum class D3DRasterizerChoice { ByDeviceType, Reference, Fast };
+// HAL/SW -> Fast. Gpu: HAL and SW devices draw through the GPU back end registered with
+// D3DSetGpuBackendFactory (CreateDevice fails with D3DERR_NOTAVAILABLE without one, or
+// when it cannot make a context); REF stays the reference rasterizer.
+enum class D3DRasterizerChoice { ByDeviceType, Reference, Fast, Gpu };
 void D3DForceRasterizer(D3DRasterizerChoice choice);
 // Worker threads of the fast rasterizer for devices created afterwards (0: the count in
 // KELVARIN_RASTER_THREADS when set, else one per core, at most 2). Default 0.
