@@ -38,9 +38,11 @@ void SendToEveryRow(std::int32_t command) {
 
 // Which rasterizer drew the frames, at what size, and how they reached the screen.
 std::string DescribeRenderer() {
-  const char* rasterizer =
-      DemoSettings.deviceType == 2 ? "reference rasterizer" : "fast software rasterizer";
-  return std::string(rasterizer) + " at 640x480, " + DescribeWindowPresentation(MainWindow);
+  std::string drawer = GpuDeviceDescription();
+  if (drawer.empty())
+    drawer = DemoSettings.deviceType == 2 ? "reference rasterizer at 640x480"
+                                          : "fast software rasterizer at 640x480";
+  return drawer + "; " + DescribeWindowPresentation(MainWindow);
 }
 
 void StartPlayback() {

@@ -3,12 +3,22 @@
 # a given size, the setup dialog answered with Return (full screen, the first device),
 # for SECONDS of the show or, without SECONDS, the whole of it. A whole-run measurement
 # for before-and-after comparisons of presentation; needs Xvfb and xdotool (openbox with
-# --wm). Usage: show_stats.sh KELVARIN SHOW-DIR [WIDTHxHEIGHT] [SECONDS] [--wm]
+# --wm; ffmpeg for KELVARIN_SCREENSHOT). What follows "--" goes to the show (e.g.
+# -- --renderer gpu).
+# Usage: show_stats.sh KELVARIN SHOW-DIR [WIDTHxHEIGHT] [SECONDS] [--wm] [-- OPTIONS...]
 set -u
 wm=""
 args=()
-for a in "$@"; do [ "$a" = --wm ] && wm=openbox || args+=("$a"); done
-[ ${#args[@]} -ge 2 ] || { sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --) shift; break ;;
+    --wm) wm=openbox ;;
+    *) args+=("$1") ;;
+  esac
+  shift
+done
+show_options=("$@")
+[ ${#args[@]} -ge 2 ] || { sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 kelvarin=$(realpath "${args[0]}") show=$(realpath "${args[1]}")
 size=${args[2]:-1920x1080} seconds=${args[3]:-}
 for tool in Xvfb xdotool $wm; do
@@ -30,7 +40,7 @@ if [ -n "$wm" ]; then
 fi
 
 out=$(mktemp)
-(cd "$show" && SDL_AUDIODRIVER=dummy KELVARIN_STATS=1 exec "$kelvarin" >"$out") &
+(cd "$show" && SDL_AUDIODRIVER=dummy KELVARIN_STATS=1 exec "$kelvarin" "${show_options[@]}" >"$out") &
 pid=$!
 dialog=""
 for _ in $(seq 300); do
@@ -44,6 +54,11 @@ xdotool windowfocus --sync "$dialog" 2>/dev/null
 xdotool key Return
 if [ -n "$seconds" ]; then
   sleep "$seconds"
+  # KELVARIN_SCREENSHOT=FILE.png keeps what the screen showed just before the end.
+  if [ -n "${KELVARIN_SCREENSHOT:-}" ]; then
+    ffmpeg -loglevel error -y -f x11grab -video_size "$size" -i "$DISPLAY" -frames:v 1 \
+      "$KELVARIN_SCREENSHOT"
+  fi
   window=$(xdotool search --onlyvisible --name '^ve8vozu$' 2>/dev/null | head -n 1)
   [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool keydown Escape; sleep 0.6; xdotool keyup Escape

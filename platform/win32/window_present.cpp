@@ -110,7 +110,7 @@ void DrawToSurface(HWND window) {
 
 bool EnsureWindowPresenter(HWND window) {
   using Presenter = HWND__::Presenter;
-  if (window->presenter == Presenter::Surface) return true;
+  if (window->presenter == Presenter::Surface || window->presenter == Presenter::Gl) return true;
   if (window->presenter == Presenter::Renderer && window->texture) return true;
   if (!window->pacer) window->pacer = std::make_unique<PresentPacer>(GetDisplayRefreshRate(window));
   if (window->presenter == Presenter::Undecided) {
@@ -142,6 +142,8 @@ bool EnsureWindowPresenter(HWND window) {
 void RedrawWindowPicture(HWND window) {
   // Nobody sees a headless window: keep its picture, skip the drawing (capture's speed).
   if (!window || !window->sdl || IsHeadlessVideo() || !EnsureWindowPresenter(window)) return;
+  // An OpenGL window shows what its drawer swaps in (SwapWindowGl).
+  if (window->presenter == HWND__::Presenter::Gl) return;
   std::uint64_t before = NowNs();
   std::uint64_t waitNs = window->pacer->WaitBefore(before);
   if (waitNs) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
@@ -167,8 +169,11 @@ std::uint64_t GetLastPresentWaitNs(HWND window) {
 std::string DescribeWindowPresentation(HWND window) {
   if (!IsWindowRecord(window) || window->outputWidth <= 0) return "not shown";
   const SDL_Rect& to = window->shownRect;
-  char text[160];
-  if (window->presenter == HWND__::Presenter::Renderer) {
+  char text[256];
+  if (window->presenter == HWND__::Presenter::Gl) {
+    std::snprintf(text, sizeof text, "a %dx%d picture swapped into a %dx%d window by OpenGL",
+                  to.w, to.h, window->outputWidth, window->outputHeight);
+  } else if (window->presenter == HWND__::Presenter::Renderer) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(window->renderer, &info);
     std::snprintf(text, sizeof text, "scaled to %dx%d by SDL's %s renderer in a %dx%d window",

@@ -38,8 +38,11 @@ struct HWND__ {
   std::vector<std::uint32_t> picture;  // the client area as last presented (0x00RRGGBB)
   // How pictures reach the screen, chosen once: an SDL renderer where it draws on a
   // graphics processor (it scales for free and waits for the refresh), otherwise the
-  // window's surface, scaled into on the CPU by `scaler`.
-  enum class Presenter { Undecided, Renderer, Surface } presenter = Presenter::Undecided;
+  // window's surface, scaled into on the CPU by `scaler`; or, for a window with an OpenGL
+  // context (`gl`), whoever draws into it, the window layer only swapping.
+  enum class Presenter { Undecided, Renderer, Surface, Gl } presenter = Presenter::Undecided;
+  SDL_GLContext gl = nullptr;
+  std::string glRenderer;  // the driver's GL_RENDERER string
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   std::unique_ptr<PictureScaler> scaler;
@@ -64,6 +67,10 @@ HWND FindWindowOfSdlId(Uint32 id);
 // Chooses how the window shows pictures and makes what that needs, once; false where SDL
 // can do neither.
 bool EnsureWindowPresenter(HWND window);
+// Whether windows are made with OpenGL (UseWindowGl, not headless).
+bool WindowsWantGl();
+// Gives a window made with OpenGL its context where the choice of UseWindowGl allows.
+void MakeWindowGlContext(HWND window);
 // Shows the window's picture (aspect kept, black around it).
 void RedrawWindowPicture(HWND window);
 // Maps an SDL key to a virtual-key code; 0 when it has none.
