@@ -418,6 +418,14 @@ void D3DSetPresentHandler(D3DPresentHandler handler, void* user);
 // times its render scale.
 bool D3DReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint32_t>& pixels);
 
+// Read-back in two steps, so that the device draws the next frame while the last one is
+// taken (the GPU copies into a pixel-pack buffer meanwhile): D3DStartReadBack after a
+// frame, D3DFinishReadBack for the oldest started frame, in the same form as
+// D3DReadBackBuffer. At most two frames are pending; a third start drops the oldest.
+// False for a null device or when no frame is pending.
+bool D3DStartReadBack(IDirect3DDevice8* device);
+bool D3DFinishReadBack(IDirect3DDevice8* device, std::vector<std::uint32_t>& pixels);
+
 // Devices created afterwards render at `scale` (1 to 16) times the back-buffer size they
 // were asked for: the back buffer, viewports, clear rectangles and Present's source
 // rectangle grow by `scale`, while everything the caller sees (parameters, GetViewport,

@@ -310,3 +310,14 @@ bool D3DReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint32_t>& pix
   static_cast<DeviceImpl*>(device)->backend().ReadBack(pixels);
   return true;
 }
+
+bool D3DStartReadBack(IDirect3DDevice8* device) {
+  if (!device) return false;
+  static_cast<DeviceImpl*>(device)->backend().StartReadBack();
+  return true;
+}
+
+bool D3DFinishReadBack(IDirect3DDevice8* device, std::vector<std::uint32_t>& pixels) {
+  if (!device) return false;
+  return static_cast<DeviceImpl*>(device)->backend().FinishReadBack(pixels);
+}

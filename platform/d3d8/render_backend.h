@@ -54,6 +54,11 @@ class RenderBackend {
 
   // The picture as 0x00RRGGBB, row by row from the top, target().width x target().height.
   virtual void ReadBack(std::vector<std::uint32_t>& pixels) = 0;
+  // The same in two steps, so that drawing the next frame overlaps taking this one:
+  // StartReadBack after a frame, FinishReadBack for the oldest started one (false when
+  // none is pending). At most two are pending; a third start drops the oldest.
+  virtual void StartReadBack() = 0;
+  virtual bool FinishReadBack(std::vector<std::uint32_t>& pixels) = 0;
 
   // Called when a texture is made or its top level changes (at creation and unlock): the
   // GPU uploads it here, once, so that drawing never does. May leave `texture` alone.

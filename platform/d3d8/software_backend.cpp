@@ -3,6 +3,7 @@
 // Depends on render_backend.h, device_impl.h (textures, hooks) and platform/raster.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "platform/d3d8/device_impl.h"
 #include "platform/d3d8/render_backend.h"
@@ -51,10 +52,28 @@ class SoftwareBackend final : public RenderBackend {
 
   void ReadBack(std::vector<std::uint32_t>& pixels) override { pixels = framebuffer_.color; }
 
+  void StartReadBack() override {
+    if (pending_.size() == 2) pending_.pop_front();
+    std::vector<std::uint32_t> copy;
+    if (!spare_.empty()) copy.swap(spare_.back()), spare_.pop_back();
+    copy.assign(framebuffer_.color.begin(), framebuffer_.color.end());  // reuses the spare's memory
+    pending_.push_back(std::move(copy));
+  }
+
+  bool FinishReadBack(std::vector<std::uint32_t>& pixels) override {
+    if (pending_.empty()) return false;
+    pixels.swap(pending_.front());
+    if (spare_.size() < 2) spare_.push_back(std::move(pending_.front()));
+    pending_.pop_front();
+    return true;
+  }
+
  private:
   BackendTarget target_;
   Framebuffer framebuffer_;
   std::unique_ptr<Rasterizer> rasterizer_;
+  std::deque<std::vector<std::uint32_t>> pending_;  // copies taken by StartReadBack
+  std::vector<std::vector<std::uint32_t>> spare_;    // buffers handed back, reused
 };
 
 }  // namespace

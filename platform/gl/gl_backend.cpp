@@ -600,6 +600,7 @@ void GlBackend::ResolveInto(GLuint framebuffer) {
 
 void GlBackend::Present(HWND window, const RECT* src, const RECT* dst, bool fullScreen) {
   if (options_.present) options_.present(*this, window, src, dst, fullScreen);
+  else glFlush();  // offscreen: the frame's commands go to the driver at its end
 }
 
 void GlBackend::BlitToDefaultFramebuffer(const RECT* src, int x, int y, int width, int height,

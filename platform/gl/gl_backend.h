@@ -72,8 +72,8 @@ class GlBackend final : public RenderBackend {
   // Read-back in two steps through two pixel-pack buffers, so that the GPU can draw the
   // next frame while the last one is being encoded: StartReadBack after a frame, and
   // FinishReadBack for the oldest started frame (false when none is pending).
-  void StartReadBack();
-  bool FinishReadBack(std::vector<std::uint32_t>& pixels);
+  void StartReadBack() override;
+  bool FinishReadBack(std::vector<std::uint32_t>& pixels) override;
 
   // Compiles the programs of `keys` now (while a loading picture shows); false with
   // `error` if one does not compile.
