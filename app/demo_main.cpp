@@ -99,6 +99,9 @@ bool StartShow(HINSTANCE instance, int showCommand) {
     FatalError("Failed to load meshes");
     return false;
   }
+  // Still behind the loading picture: the GPU compiles the show's shaders now, not in the
+  // middle of it.
+  D3DPrepareDrawing(Device);
   SendToEveryRow(SceneInit);
   StartPlayback();
   return true;

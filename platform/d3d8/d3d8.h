@@ -418,6 +418,11 @@ void D3DSetPresentHandler(D3DPresentHandler handler, void* user);
 // times its render scale.
 bool D3DReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint32_t>& pixels);
 
+// Does now what the device's back end would otherwise do when the show first needs it
+// (the GPU compiles the shaders of every state combination the show uses); for the
+// start-up to call while its loading picture shows. Nothing for the software devices.
+void D3DPrepareDrawing(IDirect3DDevice8* device);
+
 // Read-back in two steps, so that the device draws the next frame while the last one is
 // taken (the GPU copies into a pixel-pack buffer meanwhile): D3DStartReadBack after a
 // frame, D3DFinishReadBack for the oldest started frame, in the same form as

@@ -321,3 +321,7 @@ bool D3DFinishReadBack(IDirect3DDevice8* device, std::vector<std::uint32_t>& pix
   if (!device) return false;
   return static_cast<DeviceImpl*>(device)->backend().FinishReadBack(pixels);
 }
+
+void D3DPrepareDrawing(IDirect3DDevice8* device) {
+  if (device) static_cast<DeviceImpl*>(device)->backend().Prepare();
+}

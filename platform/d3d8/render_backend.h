@@ -60,6 +60,10 @@ class RenderBackend {
   virtual void StartReadBack() = 0;
   virtual bool FinishReadBack(std::vector<std::uint32_t>& pixels) = 0;
 
+  // Does ahead what drawing would otherwise do the first time it meets a state (the GPU
+  // compiles the show's shaders): called while a loading picture shows.
+  virtual void Prepare() {}
+
   // Called when a texture is made or its top level changes (at creation and unlock): the
   // GPU uploads it here, once, so that drawing never does. May leave `texture` alone.
   virtual void TextureChanged(TextureImpl& texture) { (void)texture; }

@@ -82,16 +82,21 @@ bool UseOffscreenGpuDevices(int msaa, std::string& error) {
   // Made once here so that a missing driver is reported before any device is asked for.
   const std::shared_ptr<EglContext> probe = SharedContext(error);
   if (!probe) return false;
-  D3DSetGpuBackendFactory([msaa](const BackendTarget& target, std::string& why) -> std::unique_ptr<RenderBackend> {
-    std::shared_ptr<EglContext> context = SharedContext(why);
-    if (!context) return nullptr;
-    GlBackendOptions options;
-    options.msaa = msaa;
-    options.keepAlive = context;
-    return GlBackend::Create(target, options, why);
+  D3DSetGpuBackendFactory([msaa](const BackendTarget& target, std::string& why) {
+    return MakeOffscreenGpuBackend(target, msaa, why);
   });
   D3DForceRasterizer(D3DRasterizerChoice::Gpu);
   return true;
+}
+
+std::unique_ptr<RenderBackend> MakeOffscreenGpuBackend(const BackendTarget& target, int msaa,
+                                                       std::string& error) {
+  std::shared_ptr<EglContext> context = SharedContext(error);
+  if (!context) return nullptr;
+  GlBackendOptions options;
+  options.msaa = msaa;
+  options.keepAlive = context;
+  return GlBackend::Create(target, options, error);
 }
 
 std::string OffscreenGpuRenderer() {

@@ -5,12 +5,21 @@
 // Limits: single-threaded (the context is current on the thread that made it).
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/d3d8/render_backend.h"
 
 // Registers the EGL back end for GPU devices and makes HAL devices created afterwards
 // use it (D3DForceRasterizer(Gpu)). `msaa`: samples per pixel (1: none). Returns false
 // with `error` when no context can be made (then nothing is registered).
 bool UseOffscreenGpuDevices(int msaa, std::string& error);
+
+// A GL back end on the offscreen context, for callers that register a factory of their
+// own (a drawing size other than the device's, for instance). Null with `error` without a
+// context.
+std::unique_ptr<RenderBackend> MakeOffscreenGpuBackend(const BackendTarget& target, int msaa,
+                                                       std::string& error);
 
 // The renderer string of the offscreen context ("llvmpipe (LLVM 15.0.6, 256 bits)"), or
 // empty without one; for reports.

@@ -8,9 +8,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/d3d8/device_impl.h"
+#include "platform/gl/show_shader_keys.h"
 #include "platform/raster/pixel_formats.h"
 #include "platform/raster/pixel_pipeline.h"
 #include "platform/raster/vertex_pipeline.h"
@@ -232,7 +234,22 @@ bool GlBackend::MakeTargets(std::string& error) {
   return true;
 }
 
+void GlBackend::Prepare() {
+  std::vector<ShaderKey> keys;
+  for (const char* text : kShowShaderKeys)
+    if (auto key = ShaderKey::FromText(text)) keys.push_back(*key);
+  std::string error;
+  if (!Precompile(keys, error))
+    std::fprintf(stderr, "GPU back end: a shader of the show did not compile: %s\n", error.c_str());
+}
+
 GlBackend::~GlBackend() {
+  if (const char* list = std::getenv("KELVARIN_SHADER_LIST")) {
+    if (std::FILE* file = std::fopen(list, "w")) {
+      for (const ShaderKey& key : shaders_.Keys()) std::fprintf(file, "%s\n", key.ToText().c_str());
+      std::fclose(file);
+    }
+  }
   if (gLastUser == this) gLastUser = nullptr;
   for (int i = 0; i < 2; ++i)
     if (packFences_[i]) glDeleteSync(packFences_[i]);

@@ -13,6 +13,10 @@
 // runs at every Present: it calls BlitToDefaultFramebuffer with the destination rectangle
 // in the window and then swaps. Everything must happen on the thread where the context
 // is current. Offscreen contexts for capture, replay and tests: egl_offscreen.h.
+//
+// KELVARIN_SHADER_LIST=FILE in the environment writes the keys of the shaders a back end
+// compiled into FILE when it goes, one a line: a run of the whole show gives the list of
+// show_shader_keys.cpp.
 #pragma once
 
 #include <array>
@@ -63,6 +67,9 @@ class GlBackend final : public RenderBackend {
   void Present(HWND window, const RECT* src, const RECT* dst, bool fullScreen) override;
   void ReadBack(std::vector<std::uint32_t>& pixels) override;
   void TextureChanged(TextureImpl& texture) override;
+  // Compiles the shaders of every state combination the show is known to use
+  // (show_shader_keys.h).
+  void Prepare() override;
 
   // Draws the picture (`src` in target pixels; null: all of it) into the rectangle x, y,
   // width, height (from the top left) of the default framebuffer, `drawableHeight` pixels

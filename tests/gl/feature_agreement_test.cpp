@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d8/render_backend.h"
+#include "platform/gl/egl_offscreen.h"
 #include "tests/gl/gpu_pair.h"
 
 namespace {
@@ -318,5 +320,106 @@ TEST_P(FeatureAgreement, GpuMatchesReference) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FeatureAgreement, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A fan of thin triangles around an off-centre point and a grid of quads, each drawn
+// additively with 0x40 on black: a pixel of the GPU's picture inside the shapes is 0x40
+// exactly once (0x80 would be a shared edge drawn twice, 0 a gap). Coverage is also that
+// of the reference, but for pixel centres lying exactly on an edge, where the GPU's own
+// tie rule decides: those are a handful at most.
+TEST(SharedEdges, NoGapsAndNoDoubleBlending) {
+  std::string why;
+  if (!GpuAvailable(why)) GTEST_SKIP() << "no OpenGL 3.3 through EGL: " << why;
+  DevicePair pair{DeviceOptions{}};
+  std::vector<D3DMeshVertex> fan{{0.2f, -0.07f, 0.5f, 0, 0, -1, 0, 0}};
+  std::vector<std::uint32_t> fanIndices;
+  constexpr int kSpokes = 37;
+  for (int i = 0; i <= kSpokes; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kSpokes;
+    fan.push_back({0.2f + 0.8f * std::cos(a), -0.07f + 0.9f * std::sin(a), 0.5f, 0, 0, -1, 0, 0});
+    if (i > 0) fanIndices.insert(fanIndices.end(), {0u, static_cast<std::uint32_t>(i + 1), static_cast<std::uint32_t>(i)});
+  }
+  std::vector<D3DMeshVertex> grid;
+  std::vector<std::uint32_t> gridIndices;
+  for (int j = 0; j <= 6; ++j)
+    for (int i = 0; i <= 6; ++i)  // pixel-aligned and in-between edges both
+      grid.push_back({-0.98f + 0.045f * i + 0.013f * j, 0.2f + 0.11f * j, 0.5f, 0, 0, -1, 0, 0});
+  for (std::uint32_t j = 0; j < 6; ++j)
+    for (std::uint32_t i = 0; i < 6; ++i) {
+      const std::uint32_t a = j * 7 + i;
+      gridIndices.insert(gridIndices.end(), {a, a + 1, a + 8, a, a + 8, a + 7});
+    }
+  pair.Both([&](RenderFixture& f) {
+    f.UseClipSpace();
+    IDirect3DDevice8* d = f.device();
+    d->SetRenderState(D3DRS_ZENABLE, FALSE);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    d->SetRenderState(D3DRS_TEXTUREFACTOR, 0x00404040);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    f.Draw(fan, fanIndices);
+    f.Draw(grid, gridIndices);
+  });
+  const std::vector<std::uint32_t> reference = pair.reference.Pixels(), gpu = pair.gpu.Pixels();
+  int covered = 0, differing = 0;
+  for (std::size_t i = 0; i < gpu.size(); ++i) {
+    const std::uint32_t p = gpu[i] & 0xFFFFFFu;
+    ASSERT_TRUE(p == 0 || p == 0x404040u) << "pixel " << i % 640 << ", " << i / 640 << " is " << std::hex << p;
+    covered += p != 0;
+    differing += p != (reference[i] & 0xFFFFFFu);
+  }
+  EXPECT_GT(covered, 50000);
+  EXPECT_LE(differing, 8) << "pixels covered by one picture only";
+}
+
+}  // namespace
+
+namespace {
+
+// A window layer draws at the window's size: 1440x1080 for the show's 640x480 is a factor
+// of 2.25. The letterbox viewport and a clear rectangle land on the rows and columns that
+// factor gives, and a full-viewport quad fills exactly the scaled viewport.
+TEST(FractionalScale, ViewportsAndClearsScaleByTheTargetsFactor) {
+  std::string why;
+  if (!GpuAvailable(why)) GTEST_SKIP() << "no OpenGL 3.3 through EGL: " << why;
+  D3DSetGpuBackendFactory([](const BackendTarget& asked, std::string& error) {
+    BackendTarget window = asked;
+    window.width = asked.width * 9 / 4;
+    window.height = asked.height * 9 / 4;
+    return MakeOffscreenGpuBackend(window, 1, error);
+  });
+  DeviceOptions options;
+  options.type = D3DDEVTYPE_HAL;
+  RenderFixture f(options);
+  f.UseClipSpace();
+  IDirect3DDevice8* d = f.device();
+  const D3DVIEWPORT8 band{0, 60, 640, 360, 0.0f, 1.0f};
+  d->SetViewport(&band);
+  d->SetRenderState(D3DRS_TEXTUREFACTOR, 0x00FF8000);
+  d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+  f.Draw(RenderFixture::Quad(-1, -1, 1, 1, 0.5f), RenderFixture::QuadIndices());
+  const D3DRECT rect{100, 100, 200, 140};  // 225..450 x 225..315 in the target
+  d->Clear(1, &rect, D3DCLEAR_TARGET, 0x000000FF, 1.0f, 0);
+  std::vector<std::uint32_t> pixels;
+  ASSERT_TRUE(D3DReadBackBuffer(d, pixels));
+  UseOffscreenGpuDevices(1, why);  // the usual factory again for the other tests
+  ASSERT_EQ(pixels.size(), 1440u * 1080u);
+  auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * 1440 + x] & 0xFFFFFFu; };
+  EXPECT_EQ(at(0, 134), 0u);
+  EXPECT_EQ(at(0, 135), 0xFF8000u);
+  EXPECT_EQ(at(1439, 944), 0xFF8000u);
+  EXPECT_EQ(at(1439, 945), 0u);
+  EXPECT_EQ(at(224, 250), 0xFF8000u);
+  EXPECT_EQ(at(225, 225), 0x0000FFu);
+  EXPECT_EQ(at(449, 314), 0x0000FFu);
+  EXPECT_EQ(at(450, 314), 0xFF8000u);
+  EXPECT_EQ(at(449, 315), 0xFF8000u);
+}
 
 }  // namespace

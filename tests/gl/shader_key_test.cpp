@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gl/shader_key.h"
+#include "platform/gl/show_shader_keys.h"
 
 TEST(ShaderKey, TextRoundTripsAndRefusesWhatNoStateMakes) {
   PipelineState s = DefaultPipelineState(true, 640, 480);
@@ -23,4 +24,11 @@ TEST(ShaderKey, TextRoundTripsAndRefusesWhatNoStateMakes) {
   for (const std::string& bad : {std::string(""), key.ToText() + "00", std::string(key.ToText().size(), 'g'),
                                  tooManyLights})
     EXPECT_FALSE(ShaderKey::FromText(bad).has_value()) << bad;
+}
+
+// The list compiled while the loading picture shows must hold keys only: a key that no
+// longer parses (after a change of the key's fields) would silently compile nothing ahead.
+TEST(ShaderKey, TheShowsListParses) {
+  EXPECT_FALSE(kShowShaderKeys.empty());
+  for (const char* text : kShowShaderKeys) EXPECT_TRUE(ShaderKey::FromText(text).has_value()) << text;
 }

@@ -1,4 +1,4 @@
-// kelvarin-replay TRACE --device ref|hal|gpu [--out PREFIX] [--threads N] [--msaa N]
+// kelvarin-replay TRACE --device ref|hal|gpu [--out PREFIX] [--threads N] [--msaa N] [--scale K]
 // Replays a call trace on the reference or the fast rasterizer, or on the GPU offscreen.
 // With --out, writes each presented back buffer as PREFIX-NNNN.png; without, prints the
 // frames per second of the rendering alone (on the GPU: until its last frame is finished).
@@ -18,11 +18,13 @@ namespace {
 constexpr ProgramText kProgram{
     "kelvarin-replay",
     "usage: kelvarin-replay TRACE --device ref|hal|gpu [--out PREFIX] [--threads N] [--msaa N]\n"
+    "                       [--scale K]\n"
     "Replays a call trace on the reference (ref) or the fast (hal) rasterizer, or on the\n"
     "GPU through OpenGL offscreen (gpu).\n"
     "  --out PREFIX   each presented frame as PREFIX-NNNN.png; without it, the rate is printed\n"
     "  --threads N    threads of the fast rasterizer (default 0: one per core, at most 2)\n"
-    "  --msaa N       samples per pixel on the GPU, 1 to 16 (default 1)\n"};
+    "  --msaa N       samples per pixel on the GPU, 1 to 16 (default 1)\n"
+    "  --scale K      render natively at K times the trace's size, K = 1 to 8 (default 1)\n"};
 
 // A whole number from `low` to `high`, or nothing.
 bool ParseCount(const std::string& value, int low, int high, int& out) {
@@ -38,15 +40,20 @@ int main(int argc, char** argv) {
   std::string trace, device, out;
   int threads = 0;
   int msaa = 1;
+  int scale = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--device" || arg == "--out" || arg == "--threads" || arg == "--msaa") {
+    if (arg == "--device" || arg == "--out" || arg == "--threads" || arg == "--msaa" ||
+        arg == "--scale") {
       if (i + 1 >= argc) return UsageError(kProgram, arg + " needs a value");
       const std::string value = argv[++i];
       if (arg == "--device") {
         device = value;
       } else if (arg == "--out") {
         out = value;
+      } else if (arg == "--scale") {
+        if (!ParseCount(value, 1, 8, scale))
+          return UsageError(kProgram, "--scale needs a whole number from 1 to 8, not '" + value + "'");
       } else if (arg == "--msaa") {
         if (!ParseCount(value, 1, 16, msaa))
           return UsageError(kProgram, "--msaa needs a whole number from 1 to 16, not '" + value + "'");
@@ -66,6 +73,7 @@ int main(int argc, char** argv) {
     return UsageError(kProgram, "--device is ref, hal or gpu");
   if (msaa > 1 && device != "gpu") return UsageError(kProgram, "--msaa is for --device gpu");
   D3DSetRasterThreads(threads);
+  D3DSetRenderScale(scale);
   std::string error;
   if (device == "gpu" && !UseOffscreenGpuDevices(msaa, error)) {
     std::fprintf(stderr, "kelvarin-replay: no GPU device: %s\n", error.c_str());
@@ -79,13 +87,13 @@ int main(int argc, char** argv) {
   }
   TracePlayer::PresentCallback write;
   if (!out.empty())
-    write = [&out, &player](int frame, IDirect3DDevice8* d) {
+    write = [&out, &player, scale](int frame, IDirect3DDevice8* d) {
       std::vector<std::uint32_t> pixels;
       if (!D3DReadBackBuffer(d, pixels)) return false;
       char name[32];
       std::snprintf(name, sizeof name, "-%04d.png", frame);
       std::string why;
-      const int width = player.width(), height = static_cast<int>(pixels.size()) / width;
+      const int width = player.width() * scale, height = static_cast<int>(pixels.size()) / width;
       if (!WritePng(out + name, pixels.data(), width, height, false, &why)) {
         std::fprintf(stderr, "kelvarin-replay: %s\n", why.c_str());
         return false;
