@@ -145,3 +145,4 @@ IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
 void D3DSetDesktopMode(UINT, UINT, D3DFORMAT) {}
 void D3DSetPresentHandler(D3DPresentHandler, void*) {}
 void D3DTraceFrame(IDirect3DDevice8*, std::uint32_t) {}
+void D3DPrepareDrawing(IDirect3DDevice8*) {}
