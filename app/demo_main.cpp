@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/error_report.h"
@@ -33,6 +34,15 @@ std::uint64_t MonotonicNs() {
 
 void SendToEveryRow(std::int32_t command) {
   for (int i = 0; i < TimelineRows; ++i) Timeline[i].scene(command);
+}
+
+// Which rasterizer drew the frames, at what size, and how they reached the screen.
+std::string DescribeRenderer() {
+  std::string drawer = GpuDeviceDescription();
+  if (drawer.empty())
+    drawer = DemoSettings.deviceType == 2 ? "reference rasterizer at 640x480"
+                                          : "fast software rasterizer at 640x480";
+  return drawer + "; " + DescribeWindowPresentation(MainWindow);
 }
 
 void StartPlayback() {
@@ -146,7 +156,10 @@ bool RunFrame(FrameTiming* timing) {
     Device->Present(nullptr, nullptr, nullptr, nullptr);
   else
     Device->Present(&LetterboxRect, &LetterboxRect, nullptr, nullptr);
-  if (timing) timing->shownNs = MonotonicNs();
+  if (timing) {
+    timing->shownNs = MonotonicNs();
+    timing->waitNs = GetLastPresentWaitNs(MainWindow);
+  }
 
   return KeyState[VK_ESCAPE] == 0;
 }
@@ -177,9 +190,12 @@ int DemoMain(HINSTANCE instance, int showCommand) {
     if (!more) break;
   }
   const int refreshHz = stats ? GetDisplayRefreshRate(MainWindow) : 0;
+  const std::string renderer = stats ? DescribeRenderer() : std::string();
   ShutdownShow();
   if (stats) {
-    std::fputs(FormatFrameSummary(SummariseFrames(frames, refreshHz)).c_str(), stdout);
+    FrameSummary summary = SummariseFrames(frames, refreshHz);
+    summary.renderer = renderer;
+    std::fputs(FormatFrameSummary(summary).c_str(), stdout);
     std::fflush(stdout);
   }
   return 0;

@@ -20,12 +20,21 @@ FrameSummary SummariseFrames(const std::vector<FrameTiming>& frames, int refresh
   const std::uint64_t refreshNs =
       refreshHz > 0 ? 1000000000ull / static_cast<unsigned>(refreshHz) : 0;
   std::uint64_t previousShown = frames.front().startNs;
+  std::uint64_t drawingNs = 0, presentingNs = 0;
   for (const FrameTiming& frame : frames) {
     frameNs.push_back(frame.shownNs - std::min(previousShown, frame.shownNs));
     previousShown = frame.shownNs;
-    if (refreshNs && frame.presentNs - std::min(frame.startNs, frame.presentNs) > refreshNs)
-      ++summary.overRefresh;
+    const std::uint64_t drawNs = frame.presentNs - std::min(frame.startNs, frame.presentNs);
+    const std::uint64_t handOverNs = frame.shownNs - std::min(frame.presentNs, frame.shownNs);
+    const std::uint64_t presentNs = handOverNs - std::min(frame.waitNs, handOverNs);
+    drawingNs += drawNs;
+    presentingNs += presentNs;
+    if (!refreshNs) continue;
+    if (drawNs > refreshNs) ++summary.overRefresh;
+    if (drawNs + presentNs > refreshNs) ++summary.slowFrames;
   }
+  summary.drawingMs = Ms(drawingNs) / static_cast<double>(frames.size());
+  summary.presentingMs = Ms(presentingNs) / static_cast<double>(frames.size());
   summary.framesShown = frames.size();
   std::uint64_t spanNs =
       frames.back().shownNs - std::min(frames.front().startNs, frames.back().shownNs);
@@ -40,19 +49,25 @@ FrameSummary SummariseFrames(const std::vector<FrameTiming>& frames, int refresh
 }
 
 std::string FormatFrameSummary(const FrameSummary& s) {
+  auto share = [&](std::size_t count) {
+    return s.framesShown ? 100.0 * static_cast<double>(count) / static_cast<double>(s.framesShown)
+                         : 0.0;
+  };
   char text[512];
-  double share = s.framesShown ? 100.0 * static_cast<double>(s.overRefresh) /
-                                     static_cast<double>(s.framesShown)
-                               : 0;
   std::snprintf(text, sizeof text,
                 "frames shown: %zu\n"
                 "average rate: %.1f frames/s\n"
                 "slowest 1%% of frames: %.1f ms or more\n"
                 "worst frame: %.1f ms\n"
-                "drawn slower than the display's refresh (%d Hz): %zu (%.1f%%)\n",
+                "drawn slower than the display's refresh (%d Hz): %zu (%.1f%%)\n"
+                "drawn and presented slower than the refresh (slow frames): %zu (%.1f%%)\n"
+                "average frame: drawing %.2f ms, presenting %.2f ms\n",
                 s.framesShown, s.averageFps, s.slowestPercentMs, s.worstMs, s.refreshHz,
-                s.overRefresh, share);
-  return text;
+                s.overRefresh, share(s.overRefresh), s.slowFrames, share(s.slowFrames),
+                s.drawingMs, s.presentingMs);
+  std::string out = text;
+  if (!s.renderer.empty()) out += "renderer: " + s.renderer + "\n";
+  return out;
 }
 
 bool FrameStatsWanted() {

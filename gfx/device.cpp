@@ -22,7 +22,14 @@ void TellAdapterTheDesktop() {
                     GetDesktopBitDepth() == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8);
 }
 
+GpuDeviceHooks gGpuHooks;
+std::string gGpuDescription;
+
 }  // namespace
+
+void SetGpuDeviceHooks(GpuDeviceHooks hooks) { gGpuHooks = std::move(hooks); }
+
+const std::string& GpuDeviceDescription() { return gGpuDescription; }
 
 HRESULT InitDevice(HWND window, int deviceType, bool fullScreen, UINT width, UINT height,
                    int bitDepth) {
@@ -59,13 +66,27 @@ HRESULT InitDevice(HWND window, int deviceType, bool fullScreen, UINT width, UIN
   params.FullScreen_RefreshRateInHz = 0;
 
   D3DSetPresentHandler(PresentToShowWindow, nullptr);
-  if (FAILED(Direct3D->CreateDevice(D3DADAPTER_DEFAULT, type, window, behaviour, &params, &Device)))
-    return E_FAIL;
+  gGpuDescription.clear();
+  const bool onGpu = type == D3DDEVTYPE_HAL && gGpuHooks.begin && gGpuHooks.end &&
+                     gGpuHooks.begin(window, fullScreen);
+  HRESULT created =
+      Direct3D->CreateDevice(D3DADAPTER_DEFAULT, type, window, behaviour, &params, &Device);
+  if (onGpu) {
+    gGpuDescription = gGpuHooks.end(SUCCEEDED(created));
+    if (FAILED(created)) {
+      // Any step of the GPU path failed: draw in software, as on a machine without one.
+      gGpuDescription.clear();
+      ReleaseWindowGl(window);
+      created = Direct3D->CreateDevice(D3DADAPTER_DEFAULT, type, window, behaviour, &params, &Device);
+    }
+  }
+  if (FAILED(created)) return E_FAIL;
   if (fullScreen) SetWindowFullscreen(window, true);
   return S_OK;
 }
 
 void ReleaseDevice() {
+  gGpuDescription.clear();
   if (Device) {
     Device->Release();
     Device = nullptr;

@@ -1,7 +1,8 @@
 // How fast pictures reach the screen and what they cost the CPU: a 640x480 picture
 // presented to a full-screen window for a few seconds, as the show presents its frames.
 // In step with a 60 Hz display this gives about 60 presents per second, evenly spaced,
-// with the CPU idle in between. Usage: present-rate [SECONDS] [--windowed]
+// with the CPU idle in between; the CPU's share includes the threads that scale the picture
+// (not the display server's). Usage: present-rate [SECONDS] [--windowed]
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -31,7 +32,7 @@ constexpr ProgramText kProgram{
     "usage: present-rate [SECONDS] [--windowed]\n"
     "Presents a 640x480 picture for SECONDS (default 3) to a full-screen window, or a\n"
     "window with --windowed, and prints presents per second, the spread of the gaps\n"
-    "between them and the CPU they cost. Needs a display.\n"};
+    "between them, the CPU they cost and how the picture was shown. Needs a display.\n"};
 
 }  // namespace
 
@@ -89,11 +90,12 @@ int main(int argc, char** argv) {
   auto at = [&](double p) {
     return gapsMs[static_cast<std::size_t>(p * static_cast<double>(gapsMs.size() - 1))];
   };
+  const double presents = static_cast<double>(gapsMs.size() + 1);
   std::printf(
       "display %d Hz: %.1f presents/s; gap between presents p1 %.2f  p50 %.2f  p99 %.2f ms; "
-      "CPU %.0f%% of one core\n",
-      GetDisplayRefreshRate(window), static_cast<double>(gapsMs.size() + 1) / wall, at(0.01),
-      at(0.5), at(0.99), 100 * cpu / wall);
+      "CPU %.0f%% of one core, %.2f ms per present\npicture %s\n",
+      GetDisplayRefreshRate(window), presents / wall, at(0.01), at(0.5), at(0.99),
+      100 * cpu / wall, 1000 * cpu / presents, DescribeWindowPresentation(window).c_str());
   DestroyWindow(window);
   return 0;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/win32/resources.h"
 #include "platform/win32/wintypes.h"
@@ -78,5 +79,31 @@ int GetDesktopBitDepth();
 // its aspect kept. What was shown before stays outside `dst`.
 void PresentToWindow(HWND window, const std::uint32_t* pixels, int width, int height,
                      const RECT* src, const RECT* dst);
-// The client area as last presented (0x00RRGGBB rows), for tests and screenshots.
+// How long the window's last presentation waited for the display (its refresh) rather
+// than worked, in nanoseconds; 0 for a window never presented.
+std::uint64_t GetLastPresentWaitNs(HWND window);
+// How the window's last picture reached the screen, e.g. "scaled to 1440x1080 on the CPU
+// (2 threads) in a 1920x1080 window"; "not shown" before the first.
+std::string DescribeWindowPresentation(HWND window);
+// The client area as last presented (0x00RRGGBB rows), for tests and screenshots; on a
+// window drawn through OpenGL, what the window layer was last given (nothing the GPU drew).
 bool ReadWindowPicture(HWND window, int* width, int* height, const std::uint32_t** pixels);
+
+// ---- OpenGL on windows --------------------------------------------------------------------
+// Whether top-level windows created afterwards get an OpenGL 3.3 core context: Off (the
+// default), IfHardware (kept only on a graphics processor) or Always (also on a CPU
+// driver such as llvmpipe). Headless video never makes one.
+enum class WindowGlChoice { Off, IfHardware, Always };
+void UseWindowGl(WindowGlChoice choice);
+// Whether the window has its context; makes it current on this thread.
+bool WindowHasGl(HWND window);
+// The context's GL_RENDERER string; empty without one.
+std::string WindowGlRenderer(HWND window);
+// Drops the window's context: its pictures reach the screen as on any other window again.
+void ReleaseWindowGl(HWND window);
+// The window's size in pixels (larger than its size in points on a high-DPI screen), or
+// with `coveringDisplay` the size in pixels it has once it covers its display.
+void GetWindowDrawableSize(HWND window, bool coveringDisplay, int* width, int* height);
+// Shows what was drawn into the window's default framebuffer, a picture of the given size
+// (for the description), at most once a refresh and in step with it where the driver can.
+void SwapWindowGl(HWND window, int pictureWidth, int pictureHeight);

@@ -61,6 +61,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
 
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
+  if (WindowsWantGl()) flags |= SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   SDL_Window* sdl = SDL_CreateWindow(windowName ? windowName : "", x, y, width, height, flags);
   if (!sdl) return nullptr;
 
@@ -73,9 +74,10 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
   window->height = height;
   window->picture.assign(static_cast<size_t>(width) * height, 0);  // the black brush
   Windows().push_back(window);
-  // The renderer is made with the window: made later, SDL may rebuild the native window at
-  // its first position and undo a move that covered the screen.
-  if (!IsHeadlessVideo()) EnsureWindowRenderer(window);
+  // The presenter is made with the window: for a renderer made later, SDL may rebuild the
+  // native window at its first position and undo a move that covered the screen.
+  MakeWindowGlContext(window);
+  if (!IsHeadlessVideo()) EnsureWindowPresenter(window);
   if (style & WS_VISIBLE) ShowWindow(window, SW_SHOW);
   return window;
 }
@@ -123,6 +125,10 @@ BOOL DestroyWindow(HWND window) {
   all.erase(std::find(all.begin(), all.end(), window));
   if (window->texture) SDL_DestroyTexture(window->texture);
   if (window->renderer) SDL_DestroyRenderer(window->renderer);
+  if (window->gl) {
+    SDL_GL_MakeCurrent(window->sdl, nullptr);
+    SDL_GL_DeleteContext(window->gl);
+  }
   if (window->sdl) SDL_DestroyWindow(window->sdl);
   delete window;
   return TRUE;

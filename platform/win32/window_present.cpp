@@ -1,13 +1,18 @@
 // Showing pictures in a window: the client area is kept as a picture of its own, so a
 // partial presentation leaves the rest as it was, and drawn scaled with its aspect kept,
-// smoothly filtered, in step with the display's refresh (at most one picture per refresh).
+// smoothly filtered, at most one picture per refresh. Where SDL's renderer draws on a
+// graphics processor it scales and waits for the refresh; where it would draw on the CPU
+// (SDL's software renderer, a software OpenGL), the picture is scaled on every core into
+// the window's surface instead, which the display server takes as it is.
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
+#include "platform/win32/gl_renderer_kind.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/window_record.h"
 
@@ -26,17 +31,109 @@ std::uint64_t NowNs() {
                                         .count());
 }
 
+// The largest rectangle of the picture's aspect that fits the output, centred.
+SDL_Rect FitPicture(int pictureWidth, int pictureHeight, int outputWidth, int outputHeight) {
+  double scale = std::min(static_cast<double>(outputWidth) / pictureWidth,
+                          static_cast<double>(outputHeight) / pictureHeight);
+  SDL_Rect to;
+  to.w = static_cast<int>(pictureWidth * scale);
+  to.h = static_cast<int>(pictureHeight * scale);
+  to.x = (outputWidth - to.w) / 2;
+  to.y = (outputHeight - to.h) / 2;
+  return to;
+}
+
+// Whether the renderer draws on the CPU: SDL's software renderer, or OpenGL on a CPU
+// driver. The OpenGL renderers leave their context current once made.
+bool RendererDrawsOnCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (SDL_strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kRendererString = 0x1F01;  // GL_RENDERER
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  return getString &&
+         IsSoftwareGlRenderer(reinterpret_cast<const char*>(getString(kRendererString)));
+}
+
+void DrawWithRenderer(HWND window) {
+  SDL_UpdateTexture(window->texture, nullptr, window->picture.data(), window->width * 4);
+  SDL_GetRendererOutputSize(window->renderer, &window->outputWidth, &window->outputHeight);
+  window->shownRect =
+      FitPicture(window->width, window->height, window->outputWidth, window->outputHeight);
+  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(window->renderer);
+  SDL_RenderCopy(window->renderer, window->texture, nullptr, &window->shownRect);
+  // On a graphics processor this call is the wait for the refresh, real or simulated.
+  std::uint64_t before = NowNs();
+  SDL_RenderPresent(window->renderer);
+  window->lastWaitNs += NowNs() - before;
+}
+
+void DrawToSurface(HWND window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+  if (!surface) return;
+  window->outputWidth = surface->w;
+  window->outputHeight = surface->h;
+  const SDL_Rect to = FitPicture(window->width, window->height, surface->w, surface->h);
+  window->shownRect = to;
+  if (to.w <= 0 || to.h <= 0) return;
+  // Black around the picture, every time: after an expose the server has nothing there.
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const SDL_Rect around[4] = {{0, 0, surface->w, to.y},
+                              {0, to.y + to.h, surface->w, surface->h - to.y - to.h},
+                              {0, to.y, to.x, to.h},
+                              {to.x + to.w, to.y, surface->w - to.x - to.w, to.h}};
+  for (const SDL_Rect& band : around)
+    if (band.w > 0 && band.h > 0) SDL_FillRect(surface, &band, black);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const PictureView from{window->picture.data(), window->width, window->height, window->width};
+  auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
+                 static_cast<std::size_t>(to.y) * static_cast<std::size_t>(surface->pitch) +
+                 static_cast<std::size_t>(to.x) * surface->format->BytesPerPixel;
+  if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+    window->scaler->Scale(from, PictureTarget{reinterpret_cast<std::uint32_t*>(corner), to.w,
+                                              to.h, surface->pitch / 4});
+  } else {
+    // Another layout (a 16-bit display, say): scale, then convert.
+    window->scaled.resize(static_cast<std::size_t>(to.w) * static_cast<std::size_t>(to.h));
+    window->scaler->Scale(from, PictureTarget{window->scaled.data(), to.w, to.h, to.w});
+    SDL_ConvertPixels(to.w, to.h, SDL_PIXELFORMAT_RGB888, window->scaled.data(), to.w * 4,
+                      surface->format->format, corner, surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(window->sdl);
+}
+
 }  // namespace
 
-bool EnsureWindowRenderer(HWND window) {
-  if (window->renderer && window->texture) return true;
-  // Presents wait for the display's refresh: no tearing, no frames the screen cannot show.
-  // A renderer that cannot wait has it simulated by SDL on a timer.
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  if (!window->renderer) window->renderer = SDL_CreateRenderer(window->sdl, -1, 0);
-  if (!window->renderer) return false;
+bool EnsureWindowPresenter(HWND window) {
+  using Presenter = HWND__::Presenter;
+  if (window->presenter == Presenter::Surface || window->presenter == Presenter::Gl) return true;
+  if (window->presenter == Presenter::Renderer && window->texture) return true;
   if (!window->pacer) window->pacer = std::make_unique<PresentPacer>(GetDisplayRefreshRate(window));
+  if (window->presenter == Presenter::Undecided) {
+    // Presents wait for the display's refresh: no tearing, no frames the screen cannot
+    // show. A renderer that cannot wait has it simulated by SDL on a timer.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    window->renderer = SDL_CreateRenderer(window->sdl, -1, 0);
+    if (window->renderer && RendererDrawsOnCpu(window->renderer)) {
+      SDL_DestroyRenderer(window->renderer);
+      window->renderer = nullptr;
+    }
+    if (!window->renderer) {
+      // The surface goes straight to the display server; SDL would otherwise put one of
+      // its renderers behind it, the very path just turned down.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      window->scaler = std::make_unique<PictureScaler>(
+          std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 2));
+      window->presenter = Presenter::Surface;
+      return true;
+    }
+    window->presenter = Presenter::Renderer;
+  }
   window->texture = SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_RGB888,
                                       SDL_TEXTUREACCESS_STREAMING, window->width, window->height);
   return window->texture != nullptr;
@@ -44,9 +141,13 @@ bool EnsureWindowRenderer(HWND window) {
 
 void RedrawWindowPicture(HWND window) {
   // Nobody sees a headless window: keep its picture, skip the drawing (capture's speed).
-  if (!window || !window->sdl || IsHeadlessVideo() || !EnsureWindowRenderer(window)) return;
-  std::uint64_t waitNs = window->pacer->WaitBefore(NowNs());
+  if (!window || !window->sdl || IsHeadlessVideo() || !EnsureWindowPresenter(window)) return;
+  // An OpenGL window shows what its drawer swaps in (SwapWindowGl).
+  if (window->presenter == HWND__::Presenter::Gl) return;
+  std::uint64_t before = NowNs();
+  std::uint64_t waitNs = window->pacer->WaitBefore(before);
   if (waitNs) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
+  window->lastWaitNs = NowNs() - before;
   // A window nobody can see is not drawn: some drivers block a synchronised present to a
   // hidden window until it shows again.
   Uint32 flags = SDL_GetWindowFlags(window->sdl);
@@ -54,22 +155,39 @@ void RedrawWindowPicture(HWND window) {
     window->pacer->Presented(NowNs());
     return;
   }
-  SDL_UpdateTexture(window->texture, nullptr, window->picture.data(), window->width * 4);
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(window->renderer, &outW, &outH);
-  // Largest picture of the client area's aspect that fits the output, centred.
-  double scale = std::min(static_cast<double>(outW) / window->width,
-                          static_cast<double>(outH) / window->height);
-  SDL_Rect to;
-  to.w = static_cast<int>(window->width * scale);
-  to.h = static_cast<int>(window->height * scale);
-  to.x = (outW - to.w) / 2;
-  to.y = (outH - to.h) / 2;
-  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(window->renderer);
-  SDL_RenderCopy(window->renderer, window->texture, nullptr, &to);
-  SDL_RenderPresent(window->renderer);
+  if (window->presenter == HWND__::Presenter::Surface)
+    DrawToSurface(window);
+  else
+    DrawWithRenderer(window);
   window->pacer->Presented(NowNs());
+}
+
+std::uint64_t GetLastPresentWaitNs(HWND window) {
+  return IsWindowRecord(window) ? window->lastWaitNs : 0;
+}
+
+std::string DescribeWindowPresentation(HWND window) {
+  if (!IsWindowRecord(window) || window->outputWidth <= 0) return "not shown";
+  const SDL_Rect& to = window->shownRect;
+  char text[256];
+  if (window->presenter == HWND__::Presenter::Gl) {
+    std::snprintf(text, sizeof text, "a %dx%d picture swapped into a %dx%d window by OpenGL",
+                  to.w, to.h, window->outputWidth, window->outputHeight);
+  } else if (window->presenter == HWND__::Presenter::Renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(window->renderer, &info);
+    std::snprintf(text, sizeof text, "scaled to %dx%d by SDL's %s renderer in a %dx%d window",
+                  to.w, to.h, info.name ? info.name : "unnamed", window->outputWidth,
+                  window->outputHeight);
+  } else if (to.w == window->width && to.h == window->height) {
+    std::snprintf(text, sizeof text, "copied unscaled into a %dx%d window", window->outputWidth,
+                  window->outputHeight);
+  } else {
+    std::snprintf(text, sizeof text, "scaled to %dx%d on the CPU (%d threads) in a %dx%d window",
+                  to.w, to.h, window->scaler->threads(), window->outputWidth,
+                  window->outputHeight);
+  }
+  return text;
 }
 
 int GetDisplayRefreshRate(HWND window) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/picture_scaler.h"
 #include "platform/win32/present_pacer.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/wintypes.h"
@@ -35,9 +36,22 @@ struct HWND__ {
   std::string title;
   int width = 0, height = 0;         // client area
   std::vector<std::uint32_t> picture;  // the client area as last presented (0x00RRGGBB)
+  // How pictures reach the screen, chosen once: an SDL renderer where it draws on a
+  // graphics processor (it scales for free and waits for the refresh), otherwise the
+  // window's surface, scaled into on the CPU by `scaler`; or, for a window with an OpenGL
+  // context (`gl`), whoever draws into it, the window layer only swapping.
+  enum class Presenter { Undecided, Renderer, Surface, Gl } presenter = Presenter::Undecided;
+  SDL_GLContext gl = nullptr;
+  std::string glRenderer;  // the driver's GL_RENDERER string
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  std::unique_ptr<PresentPacer> pacer;  // made with the renderer, for its display's rate
+  std::unique_ptr<PictureScaler> scaler;
+  std::vector<std::uint32_t> scaled;  // the scaled picture, for surfaces of other formats
+  std::unique_ptr<PresentPacer> pacer;  // made with the presenter, for its display's rate
+  // The last presentation: where the picture went and how long it waited for the display.
+  SDL_Rect shownRect{0, 0, 0, 0};
+  int outputWidth = 0, outputHeight = 0;
+  std::uint64_t lastWaitNs = 0;
   std::unique_ptr<DialogRecord> dialog;
 };
 
@@ -50,8 +64,13 @@ bool EnsureGtk();
 bool EnsureSdlVideo();
 // The window of an SDL window id, or null.
 HWND FindWindowOfSdlId(Uint32 id);
-// Makes the window's renderer and picture texture once; false where SDL cannot.
-bool EnsureWindowRenderer(HWND window);
+// Chooses how the window shows pictures and makes what that needs, once; false where SDL
+// can do neither.
+bool EnsureWindowPresenter(HWND window);
+// Whether windows are made with OpenGL (UseWindowGl, not headless).
+bool WindowsWantGl();
+// Gives a window made with OpenGL its context where the choice of UseWindowGl allows.
+void MakeWindowGlContext(HWND window);
 // Shows the window's picture (aspect kept, black around it).
 void RedrawWindowPicture(HWND window);
 // Maps an SDL key to a virtual-key code; 0 when it has none.

@@ -52,6 +52,38 @@ TEST(FrameStats, CountsDrawingLongerThanOneRefreshNotTheWaitForIt) {
   EXPECT_EQ(SummariseFrames({exact}, 60).overRefresh, 0u);
 }
 
+TEST(FrameStats, SlowFramesCountPresentingButNotTheWaitForTheRefresh) {
+  // At 60 Hz (16.67 ms a refresh). Each case: drawing, the whole frame to its shown
+  // moment, and how much of that was waiting for the display.
+  struct Case {
+    std::uint64_t drawMs, wholeMs, waitMs;
+    bool slow;
+  } cases[] = {
+      {10, 16, 0, false},
+      {10, 30, 14, false},  // a short frame held back to the next refresh
+      {10, 17, 0, true},    // drawing in time, presenting made it late
+      {17, 17, 0, true},    // drawing alone was too long
+      {12, 40, 20, true},   // 20 ms of work beside the wait
+      {5, 5, 9, false},     // a wait reported longer than the frame counts as all wait
+  };
+  for (const Case& c : cases) {
+    const FrameTiming frame{100 * kMs, (100 + c.drawMs) * kMs, (100 + c.wholeMs) * kMs,
+                            c.waitMs * kMs};
+    EXPECT_EQ(SummariseFrames({frame}, 60).slowFrames, c.slow ? 1u : 0u)
+        << c.drawMs << " ms drawing, " << c.wholeMs << " ms whole, " << c.waitMs << " ms wait";
+  }
+}
+
+TEST(FrameStats, AveragesDrawingAndPresentingWithoutTheWaits) {
+  // Drawing 10 ms then 8 ms handing over, 6 of them waiting; drawing 4 ms then 12 ms
+  // handing over, all waiting.
+  const std::vector<FrameTiming> frames = {{0, 10 * kMs, 18 * kMs, 6 * kMs},
+                                           {18 * kMs, 22 * kMs, 34 * kMs, 12 * kMs}};
+  FrameSummary s = SummariseFrames(frames, 60);
+  EXPECT_DOUBLE_EQ(s.drawingMs, 7.0);
+  EXPECT_DOUBLE_EQ(s.presentingMs, 1.0);
+}
+
 TEST(FrameStats, NoFramesGiveAnEmptySummary) {
   FrameSummary s = SummariseFrames({}, 60);
   EXPECT_EQ(s.framesShown, 0u);
@@ -63,10 +95,17 @@ TEST(FrameStats, NoFramesGiveAnEmptySummary) {
 TEST(FrameStats, PrintsEveryFigure) {
   std::vector<std::uint64_t> times(99, 10);
   times.push_back(25);
-  std::string text = FormatFrameSummary(SummariseFrames(Frames(times, 14), 75));
-  for (const char* part : {"frames shown: 100\n", "average rate: 98.5 frames/s\n",
-                           "slowest 1% of frames: 25.0 ms or more\n", "worst frame: 25.0 ms\n",
-                           "refresh (75 Hz): 100 (100.0%)\n"})
+  FrameSummary summary = SummariseFrames(Frames(times, 14), 75);
+  EXPECT_EQ(FormatFrameSummary(summary).find("renderer"), std::string::npos);
+  summary.renderer = "fast software rasterizer at 640x480, copied unscaled into a 640x480 window";
+  std::string text = FormatFrameSummary(summary);
+  for (const char* part :
+       {"frames shown: 100\n", "average rate: 98.5 frames/s\n",
+        "slowest 1% of frames: 25.0 ms or more\n", "worst frame: 25.0 ms\n",
+        "drawn slower than the display's refresh (75 Hz): 100 (100.0%)\n",
+        "presented slower than the refresh (slow frames): 100 (100.0%)\n",
+        "average frame: drawing 14.00 ms, presenting 0.11 ms\n",
+        "renderer: fast software rasterizer at 640x480, copied unscaled into a 640x480 window\n"})
     EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
 }
 

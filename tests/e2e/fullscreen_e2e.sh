@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Full screen on virtual X displays of two sizes, bare (no window manager, as a kiosk) and
-# under a window manager: the window must cover the screen from its corner, and a
-# screenshot must show the 4:3 picture scaled up to the screen's height and centred. With
-# KELVARIN_STATS=1 the show reports its frames at the end, no more than the display shows.
+# under a window manager, and once on the GPU path (--renderer gpu, on Mesa's llvmpipe):
+# the window must cover the screen from its corner, and a screenshot must show the 4:3
+# picture at the screen's height and centred. With KELVARIN_STATS=1 the show reports its
+# frames at the end, no more than the display shows, and which renderer drew at what size
+# (the GPU path at the picture's size on the screen, not 640x480 enlarged).
 # Usage: fullscreen_e2e.sh KELVARIN SHOW-DIR OUT-DIR
 # Exit 77 (skipped) where Xvfb, xdotool or ffmpeg is missing or the show is not complete.
 set -u
@@ -18,8 +20,9 @@ if [ -z "${KELVARIN_E2E_CASE:-}" ]; then
   done
   mkdir -p "$out"
   failed=0
-  for case in 1024x768:bare 1920x1080:bare 1920x1080:openbox; do
-    size=${case%:*} wm=${case#*:}
+  for case in 1024x768:bare:software 1920x1080:bare:auto 1920x1080:openbox:auto \
+              1920x1080:bare:gpu; do
+    size=${case%%:*} wm=${case#*:} wm=${wm%:*}
     if [ "$wm" != bare ] && ! command -v "$wm" >/dev/null; then
       echo "FAIL: $wm missing (scripts/install-deps.sh installs it)"; failed=1; continue
     fi
@@ -40,9 +43,9 @@ if [ -z "${KELVARIN_E2E_CASE:-}" ]; then
   exit $failed
 fi
 
-size=${KELVARIN_E2E_CASE%:*} wm=${KELVARIN_E2E_CASE#*:}
+IFS=: read -r size wm renderer <<<"$KELVARIN_E2E_CASE"
 screen_w=${size%x*} screen_h=${size#*x}
-name="fullscreen-$size-$wm"
+name="fullscreen-$size-$wm-$renderer"
 failures=0
 fail() { echo "FAIL: $name: $* ($SECONDS s)"; failures=$((failures + 1)); }
 pass() { echo "PASS: $name: $* ($SECONDS s)"; }
@@ -98,7 +101,7 @@ fi
 
 (cd "$show" && SDL_AUDIODRIVER=dummy KELVARIN_STATS=1 \
    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-   exec "$kelvarin" >"$out/$name-stdout.txt" 2>"$out/$name-stderr.txt") &
+   exec "$kelvarin" --renderer "$renderer" >"$out/$name-stdout.txt" 2>"$out/$name-stderr.txt") &
 pid=$!
 
 if ! dialog=$(wait_window Kelvarin 300); then
@@ -154,6 +157,18 @@ if [ -n "$frames" ] && [ "$frames" -gt 0 ] && [ -n "$rate" ] && [ "$rate" -le 61
   pass "statistics: $frames frames at ${rate} frames/s, no more than the display shows"
 else
   fail "statistics missing or above the display's 60 Hz:"; cat "$out/$name-stdout.txt"
+fi
+
+drawer=$(sed -n 's/^renderer: //p' "$out/$name-stdout.txt")
+case "$renderer" in
+  gpu) expected="GPU back end (OpenGL: *) at ${pic_w}x$pic_h, *" ;;
+  *) expected="fast software rasterizer at 640x480; *" ;;
+esac
+# shellcheck disable=SC2053  # the expectation is a pattern
+if [[ "$drawer" == $expected ]]; then
+  pass "renderer: $drawer"
+else
+  fail "renderer '$drawer', expected '$expected'"
 fi
 
 [ $failures = 0 ]

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "gfx/device.h"
 #include "gfx/init_device.h"
@@ -178,6 +180,45 @@ TEST_F(InitDeviceTest, FailuresAreNegativeAndLeaveNothingBehindAfterRelease) {
   ReleaseDevice();  // twice is harmless
   EXPECT_EQ(Direct3D, nullptr);
   EXPECT_EQ(std::count(CallLog.begin(), CallLog.end(), "Direct3D Release"), 1);
+}
+
+TEST_F(InitDeviceTest, GpuHooksFrameTheHalDeviceAndAFailureFallsBackToSoftware) {
+  // `gpuCreates`: whether device creation succeeds while the GPU is set up.
+  struct Case {
+    int deviceType;
+    bool windowHasGpu, gpuCreates;
+    bool begun;
+    std::vector<bool> ends;
+    std::string description;
+  } cases[] = {
+      {0, true, true, true, {true}, "GPU device"},
+      {1, true, true, true, {true}, "GPU device"},
+      {0, true, false, true, {false}, ""},  // made again in software
+      {0, false, true, true, {}, ""},       // no context: nothing to undo
+      {2, true, true, false, {}, ""},       // the reference device never asks
+  };
+  for (const Case& c : cases) {
+    bool begun = false;
+    std::vector<bool> ends;
+    SetGpuDeviceHooks({[&](HWND, bool) {
+                         begun = true;
+                         if (c.windowHasGpu && !c.gpuCreates) Adapter.createResult = D3DERR_NOTAVAILABLE;
+                         return c.windowHasGpu;
+                       },
+                       [&](bool made) {
+                         ends.push_back(made);
+                         Adapter.createResult = D3D_OK;
+                         return std::string(made ? "GPU device" : "");
+                       }});
+    EXPECT_EQ(InitDevice(nullptr, c.deviceType, false, 640, 480, 32), S_OK) << c.deviceType;
+    EXPECT_NE(Device, nullptr);
+    EXPECT_EQ(begun, c.begun);
+    EXPECT_EQ(ends, c.ends);
+    EXPECT_EQ(GpuDeviceDescription(), c.description);
+    ReleaseDevice();
+    EXPECT_EQ(GpuDeviceDescription(), "");
+  }
+  SetGpuDeviceHooks({});
 }
 
 }  // namespace
