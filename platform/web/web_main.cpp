@@ -1,0 +1,148 @@
+// The show's program in the browser. The page calls main once the module is ready: it
+// opens the setup dialog as a form. After RUN the page fetches the content into the
+// module's file system and calls KelvarinStartShow, which starts the show as the desktop
+// does and then runs one frame per animation frame of the page (the browser must get
+// control back between frames). At the show's end the page is told and goes back to its
+// start, as a new run of the program would.
+// A start point from the page's address: `at` shows the single frame at that SongPos as
+// the capture program writes it (its virtual clock, 60 frames a second, every frame
+// before it run without pixels) and holds it; `from` runs the frames up to that SongPos
+// the same way, silently, then goes on live with the sound from there.
+// Depends on app/ (the show's start-up, frame loop and shutdown), the capture program's
+// virtual clock arithmetic, emscripten.h and the page's script.
+#include <emscripten.h>
+
+#include <cstring>
+
+#include "app/demo_main.h"
+#include "app/settings.h"
+#include "app/setup_dialog.h"
+#include "audio/demo_clock.h"
+#include "gfx/device.h"
+#include "platform/bass/bass.h"
+#include "platform/d3d8/d3d8.h"
+#include "platform/web/web_platform.h"
+#include "platform/win32/win32.h"
+#include "res/show_resources.h"
+#include "tools/capture/virtual_clock.h"
+
+namespace {
+
+constexpr int kVirtualFps = 60;       // the capture program's default rate
+constexpr DWORD kFirstTick = 1000;    // any value; only differences count
+constexpr std::int32_t kNoMark = -1;
+
+double runStartMs = 0;
+bool firstFrameShown = false;
+
+// The frames of the capture's virtual clock from the first on, until the one whose SongPos
+// reaches `songPos`; only that last one is drawn, and only when `drawIt`. False when the
+// show ended before.
+bool RunVirtualFramesTo(std::uint32_t songPos, bool drawIt) {
+  for (std::uint64_t frame = 0;; ++frame) {
+    SetVirtualTickCount(kFirstTick + VirtualTickOffset(frame, kVirtualFps));
+    BASS_SetVirtualPosition(VirtualStreamBytes(frame, kVirtualFps));
+    const bool last = VirtualStreamBytes(frame, kVirtualFps) / kBytesPerSongPos >= songPos;
+    D3DSkipDrawing(Device, !(last && drawIt));
+    const bool more = RunFrame();
+    if (last) return more;
+    if (!more) return false;
+  }
+}
+
+void ReportFirstFrame() {
+  if (firstFrameShown) return;
+  firstFrameShown = true;
+  EM_ASM({ Module.page.firstFrameShown($0); }, emscripten_get_now() - runStartMs);
+}
+
+void EndShow() {
+  emscripten_cancel_main_loop();
+  ShutdownShow();
+  EM_ASM({ Module.page.showEnded(); });
+}
+
+void LiveFrame() {
+  const bool more = RunFrame();
+  ReportFirstFrame();
+  EM_ASM({ Module.page.frameShown($0); }, DemoClock.SongPos);
+  if (!more) EndShow();
+}
+
+void OnSetupDialogEnded(INT_PTR) {
+  if (!DemoSettings.run) {
+    EM_ASM({ Module.page.quit(); });
+    return;
+  }
+  EM_ASM({ Module.page.fetchContent(); });
+}
+
+}  // namespace
+
+// The page has the content in place. `atSongPos` >= 0 shows that single frame and holds
+// it; `fromSongPos` > 0 starts the live show there.
+extern "C" EMSCRIPTEN_KEEPALIVE void KelvarinStartShow(std::int32_t atSongPos,
+                                                        std::int32_t fromSongPos) {
+  runStartMs = emscripten_get_now();
+  firstFrameShown = false;
+  const bool still = atSongPos != kNoMark;
+  if (still) {
+    // As the capture program runs it: the whole back buffer, 32 bits, no sound.
+    DemoSettings.fullScreen = true;
+    DemoSettings.bitDepth = 1;
+    DemoSettings.deviceType = 0;
+    DemoSettings.noSound = true;
+    BASS_SetNoOutput(TRUE);
+  }
+  if (still || fromSongPos > 0) {
+    SetVirtualTickCount(kFirstTick);
+    BASS_SetVirtualPosition(0);
+  }
+  if (!StartShow(ShowInstance(), SW_SHOWDEFAULT)) {
+    ClearVirtualTickCount();
+    BASS_ClearVirtualPosition();
+    EM_ASM({ Module.page.startFailed(); });
+    return;
+  }
+  StartFrameClock();
+  if (still) {
+    RunVirtualFramesTo(static_cast<std::uint32_t>(atSongPos), true);
+    ReportFirstFrame();
+    EM_ASM({ Module.page.holdingStill($0); }, DemoClock.SongPos);
+    return;  // the page calls KelvarinEndShow when the still is left
+  }
+  if (fromSongPos > 0) {
+    if (!RunVirtualFramesTo(static_cast<std::uint32_t>(fromSongPos), false)) {
+      ClearVirtualTickCount();
+      BASS_ClearVirtualPosition();
+      ShutdownShow();
+      EM_ASM({ Module.page.showEnded(); });
+      return;
+    }
+    // The live clocks go on from where the virtual ones stopped: the tick keeps the
+    // elapsed time, the sound starts at the position reached.
+    D3DSkipDrawing(Device, false);
+    ClearVirtualTickCount();
+    DemoClock.startTick = GetTickCount() - DemoClock.elapsedMs;
+    BASS_ClearVirtualPosition();
+  }
+  emscripten_set_main_loop(LiveFrame, 0, 0);
+}
+
+// The page leaves a held still (Escape, or its own button).
+extern "C" EMSCRIPTEN_KEEPALIVE void KelvarinEndShow() {
+  ClearVirtualTickCount();
+  BASS_ClearVirtualPosition();
+  ShutdownShow();
+  EM_ASM({ Module.page.showEnded(); });
+}
+
+int main() {
+  // One thread: the page's main thread (no worker threads without cross-origin isolation).
+  D3DSetRasterThreads(1);
+  std::memset(KeyState, 0, sizeof(KeyState));
+  if (!OpenDialogOnPage(ShowInstance(), MAKEINTRESOURCEA(IDD_SETUP), SetupDialogProc, 0,
+                        OnSetupDialogEnded))
+    EM_ASM({ Module.page.showMessage("Error", "The setup dialog cannot be shown", 0); });
+  return 0;
+}
