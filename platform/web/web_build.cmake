@@ -56,6 +56,9 @@ target_link_libraries(kelvarin PRIVATE kv_app kv_scenes kv_assets kv_audio kv_gf
 set_target_properties(kelvarin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELVARIN_WEB_DIR})
 target_link_options(kelvarin PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=1GB
+  # Integer resource ids travel in name pointers: nothing of ours may sit below 64 KiB
+  # (the platform never maps its first 64 KiB; WebAssembly's static data starts at 1 KiB).
+  -sGLOBAL_BASE=65536
   -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
   -sEXPORTED_FUNCTIONS=_main,_KelvarinStartShow,_KelvarinEndShow,_KelvarinDialogCommand
   -sEXPORTED_RUNTIME_METHODS=FS,HEAPU8

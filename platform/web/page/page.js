@@ -172,8 +172,9 @@ Module.page = (function () {
           input.type = c.kind === KIND.check ? 'checkbox' : 'radio';
           if (c.kind === KIND.radio) input.name = 'group-' + c.group;
           input.dataset.id = c.id;
-          element.append(input);
-          const key = labelWithMnemonic(element, c.text);
+          const text = document.createElement('span');
+          element.append(input, text);
+          const key = labelWithMnemonic(text, c.text);
           if (key) input.accessKey = key;
           place(element, c);
           dialog.controls.set(c.id, input);
