@@ -19,7 +19,13 @@ packages=(
   xvfb xauth xdotool                # end-to-end tests with a real window
   openbox                           # a window manager for the full-screen end-to-end test
   sox                               # test audio for the archive writer's measurements
+  # The browser build and its tests: emscripten (its JavaScript optimiser needs acorn),
+  # stb_image as the module's JPEG decoder, headless Chromium to drive the page.
+  emscripten node-acorn libstb-dev chromium
 )
+# The page's test driver comes from npm; Debian's npm only where no npm is installed
+# (a Node.js from elsewhere brings its own, and Debian's would conflict with it).
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

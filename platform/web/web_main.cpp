@@ -11,6 +11,7 @@
 // Depends on app/ (the show's start-up, frame loop and shutdown), the capture program's
 // virtual clock arithmetic, emscripten.h and the page's script.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstring>
 
@@ -35,18 +36,32 @@ constexpr std::int32_t kNoMark = -1;
 double runStartMs = 0;
 bool firstFrameShown = false;
 
+void PresentToShowWindow(HWND window, const std::uint32_t* pixels, int width, int height,
+                         const RECT* src, const RECT* dst, bool, void*) {
+  PresentToWindow(window, pixels, width, height, src, dst);
+}
+
 // The frames of the capture's virtual clock from the first on, until the one whose SongPos
-// reaches `songPos`; only that last one is drawn, and only when `drawIt`. False when the
-// show ended before.
+// reaches `songPos`; only that last one is drawn and shown, and only when `drawIt`.
+// Frames nobody sees are not handed to the page either (a picture conversion each).
+// False when the show ended before.
 bool RunVirtualFramesTo(std::uint32_t songPos, bool drawIt) {
   for (std::uint64_t frame = 0;; ++frame) {
     SetVirtualTickCount(kFirstTick + VirtualTickOffset(frame, kVirtualFps));
     BASS_SetVirtualPosition(VirtualStreamBytes(frame, kVirtualFps));
     const bool last = VirtualStreamBytes(frame, kVirtualFps) / kBytesPerSongPos >= songPos;
-    D3DSkipDrawing(Device, !(last && drawIt));
+    const bool seen = last && drawIt;
+    D3DSkipDrawing(Device, !seen);
+    D3DSetPresentHandler(seen ? PresentToShowWindow : nullptr, nullptr);
     const bool more = RunFrame();
-    if (last) return more;
-    if (!more) return false;
+    if (last) {
+      D3DSetPresentHandler(PresentToShowWindow, nullptr);
+      return more;
+    }
+    if (!more) {
+      D3DSetPresentHandler(PresentToShowWindow, nullptr);
+      return false;
+    }
   }
 }
 
@@ -77,42 +92,33 @@ void OnSetupDialogEnded(INT_PTR) {
   EM_ASM({ Module.page.fetchContent(); });
 }
 
-}  // namespace
+struct StartPoint {
+  std::int32_t atSongPos = kNoMark;
+  std::int32_t fromSongPos = 0;
+};
+StartPoint startPoint;
 
-// The page has the content in place. `atSongPos` >= 0 shows that single frame and holds
-// it; `fromSongPos` > 0 starts the live show there.
-extern "C" EMSCRIPTEN_KEEPALIVE void KelvarinStartShow(std::int32_t atSongPos,
-                                                        std::int32_t fromSongPos) {
-  runStartMs = emscripten_get_now();
-  firstFrameShown = false;
-  const bool still = atSongPos != kNoMark;
-  if (still) {
-    // As the capture program runs it: the whole back buffer, 32 bits, no sound.
-    DemoSettings.fullScreen = true;
-    DemoSettings.bitDepth = 1;
-    DemoSettings.deviceType = 0;
-    DemoSettings.noSound = true;
-    BASS_SetNoOutput(TRUE);
-  }
-  if (still || fromSongPos > 0) {
-    SetVirtualTickCount(kFirstTick);
-    BASS_SetVirtualPosition(0);
-  }
-  if (!StartShow(ShowInstance(), SW_SHOWDEFAULT)) {
-    ClearVirtualTickCount();
-    BASS_ClearVirtualPosition();
-    EM_ASM({ Module.page.startFailed(); });
+void StartFailed() {
+  ClearVirtualTickCount();
+  BASS_ClearVirtualPosition();
+  EM_ASM({ Module.page.startFailed(); });
+}
+
+// The second half of the start, once the page has shown the loading picture.
+void FinishStart() {
+  if (!FinishShow()) {
+    StartFailed();
     return;
   }
   StartFrameClock();
-  if (still) {
-    RunVirtualFramesTo(static_cast<std::uint32_t>(atSongPos), true);
+  if (startPoint.atSongPos != kNoMark) {
+    RunVirtualFramesTo(static_cast<std::uint32_t>(startPoint.atSongPos), true);
     ReportFirstFrame();
     EM_ASM({ Module.page.holdingStill($0); }, DemoClock.SongPos);
     return;  // the page calls KelvarinEndShow when the still is left
   }
-  if (fromSongPos > 0) {
-    if (!RunVirtualFramesTo(static_cast<std::uint32_t>(fromSongPos), false)) {
+  if (startPoint.fromSongPos > 0) {
+    if (!RunVirtualFramesTo(static_cast<std::uint32_t>(startPoint.fromSongPos), false)) {
       ClearVirtualTickCount();
       BASS_ClearVirtualPosition();
       ShutdownShow();
@@ -127,6 +133,45 @@ extern "C" EMSCRIPTEN_KEEPALIVE void KelvarinStartShow(std::int32_t atSongPos,
     BASS_ClearVirtualPosition();
   }
   emscripten_set_main_loop(LiveFrame, 0, 0);
+}
+
+// A page is painted only after its script returns and before the next animation frame's
+// callbacks: the first callback here runs before that paint, the second after it.
+EM_BOOL AfterLoadingPictureShown(double, void*) {
+  FinishStart();
+  return EM_FALSE;
+}
+EM_BOOL BeforeLoadingPicturePainted(double, void*) {
+  emscripten_request_animation_frame(AfterLoadingPictureShown, nullptr);
+  return EM_FALSE;
+}
+
+}  // namespace
+
+// The page has the content in place. `atSongPos` >= 0 shows that single frame and holds
+// it; `fromSongPos` > 0 starts the live show there.
+extern "C" EMSCRIPTEN_KEEPALIVE void KelvarinStartShow(std::int32_t atSongPos,
+                                                        std::int32_t fromSongPos) {
+  runStartMs = emscripten_get_now();
+  firstFrameShown = false;
+  startPoint = StartPoint{atSongPos, fromSongPos};
+  if (atSongPos != kNoMark) {
+    // As the capture program runs it: the whole back buffer, 32 bits, no sound.
+    DemoSettings.fullScreen = true;
+    DemoSettings.bitDepth = 1;
+    DemoSettings.deviceType = 0;
+    DemoSettings.noSound = true;
+    BASS_SetNoOutput(TRUE);
+  }
+  if (atSongPos != kNoMark || fromSongPos > 0) {
+    SetVirtualTickCount(kFirstTick);
+    BASS_SetVirtualPosition(0);
+  }
+  if (!BeginShow(ShowInstance(), SW_SHOWDEFAULT)) {
+    StartFailed();
+    return;
+  }
+  emscripten_request_animation_frame(BeforeLoadingPicturePainted, nullptr);
 }
 
 // The page leaves a held still (Escape, or its own button).

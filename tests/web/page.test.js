@@ -1,0 +1,188 @@
+// The show's page in headless Chromium, driven as a person would: the setup form, RUN,
+// a few seconds of the show with its sound, Escape; single frames named in the address
+// against the desktop build's frames at the same SongPos; the show's own messages for
+// content that is missing or damaged.
+// Usage: node --test page.test.js, with KELVARIN_WEB_URL (the served sites' root, whose
+// full/, nodata/, badmesh/ and badmp3/ folders run.sh lays out) and KELVARIN_STILLS (the
+// SongPos values whose desktop frames are full/native/at-N.png).
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const { chromium } = require('playwright-core');
+
+const root = process.env.KELVARIN_WEB_URL;
+const stills = (process.env.KELVARIN_STILLS || '').split(',').filter(Boolean).map(Number);
+const MIN_PSNR_DB = 35;
+
+let browser;
+test.before(async () => {
+  browser = await chromium.launch({
+    executablePath: process.env.KELVARIN_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--no-first-run', '--disable-quic', '--autoplay-policy=no-user-gesture-required'],
+  });
+});
+test.after(async () => { if (browser) await browser.close(); });
+
+async function openPage(url) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(url);
+  return { page, errors, close: () => context.close() };
+}
+
+const state = (page) => page.evaluate(() => window.kelvarinStats && window.kelvarinStats.state);
+async function waitForState(page, wanted, timeout) {
+  await page.waitForFunction((w) => window.kelvarinStats && w.includes(window.kelvarinStats.state),
+    wanted, { timeout });
+  return state(page);
+}
+
+test('the setup form offers the dialog\'s choices and defaults', async () => {
+  const { page, errors, close } = await openPage(root + 'full/');
+  await waitForState(page, ['dialog'], 30000);
+  const form = await page.evaluate(() => {
+    const select = (i) => [...document.querySelectorAll('#dialog select')][i];
+    const list = (s) => ({ options: [...s.options].map((o) => o.text), selected: s.selectedIndex });
+    const banner = document.querySelector('#dialog canvas');
+    const pixels = banner.getContext('2d').getImageData(0, 0, banner.width, banner.height).data;
+    let lit = 0;
+    for (let i = 0; i < pixels.length; i += 4) if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 300) lit++;
+    const radios = [...document.querySelectorAll('#dialog input[type=radio]')];
+    return {
+      lists: [0, 1, 2].map((i) => list(select(i))),
+      radios: radios.map((r) => [r.parentElement.textContent, r.checked]),
+      noSound: document.querySelector('#dialog input[type=checkbox]').checked,
+      buttons: [...document.querySelectorAll('#dialog button')].map((b) => b.textContent),
+      banner: [banner.width, banner.height, lit],
+    };
+  });
+  assert.deepStrictEqual(form.lists, [
+    { options: ['HAL (Hardware T&L)', 'HAL (Software T&L)', 'Reference Rasterizer'], selected: 0 },
+    { options: ['Browser audio output'], selected: 0 },
+    { options: ['16 bpp', '32 bpp'], selected: 1 },
+  ]);
+  assert.deepStrictEqual(form.radios, [['Fullscreen', true], ['Windowed', false]]);
+  assert.strictEqual(form.noSound, false);
+  assert.deepStrictEqual(form.buttons, ['RUN', 'Quit']);
+  assert.deepStrictEqual(form.banner.slice(0, 2), [372, 46]);
+  assert.ok(form.banner[2] > 200, 'the banner has its lettering');
+  assert.deepStrictEqual(errors, []);
+  await close();
+});
+
+test('RUN plays the show on the sound\'s clock and Escape brings the page back', async () => {
+  const { page, errors, close } = await openPage(root + 'full/');
+  await waitForState(page, ['dialog'], 30000);
+  await page.check('#dialog label:has-text("Windowed") input');
+  await page.click('#dialog button:has-text("RUN")');
+  await waitForState(page, ['running'], 30000);
+  await page.waitForFunction(() => window.kelvarinStats.frames > 0, null, { timeout: 30000 });
+  // SongPos against the audio context's own clock, which advances as the output consumes
+  // samples: over a few seconds both must move at the song's rate (17.64 SongPos a second).
+  const sample = () => page.evaluate(() => ({
+    songPos: window.kelvarinStats.songPos, audio: Module.page.audio.context.currentTime,
+    frames: window.kelvarinStats.frames }));
+  const samples = [await sample()];
+  for (let i = 0; i < 8; i++) {
+    await page.waitForTimeout(500);
+    samples.push(await sample());
+  }
+  for (let i = 1; i < samples.length; i++)
+    assert.ok(samples[i].songPos >= samples[i - 1].songPos, 'SongPos never goes backwards');
+  const first = samples[0], last = samples[samples.length - 1];
+  const songSeconds = (last.songPos - first.songPos) * 10000 / 176400;
+  const audioSeconds = last.audio - first.audio;
+  assert.ok(audioSeconds > 3, `the sound played (${audioSeconds.toFixed(2)} s)`);
+  // SongPos steps are 57 ms; the frames that sample it come every 60-100 ms here.
+  assert.ok(Math.abs(songSeconds - audioSeconds) < 0.25,
+    `SongPos moved ${songSeconds.toFixed(2)} s while the sound played ${audioSeconds.toFixed(2)} s`);
+  assert.ok(last.frames > first.frames, 'frames kept coming');
+  const shown = await page.evaluate(() => !document.getElementById('stage').hidden);
+  assert.ok(shown, 'the stage shows the show');
+
+  await page.keyboard.press('Escape');
+  await waitForState(page, ['dialog'], 20000);
+  assert.ok(await page.evaluate(() => document.getElementById('stage').hidden));
+  assert.deepStrictEqual(errors, []);
+  await close();
+});
+
+// PSNR of the page's canvas against the desktop's frame, both read in the page.
+async function psnrAgainst(page, pngUrl) {
+  return page.evaluate(async (url) => {
+    const image = new Image();
+    image.src = url;
+    await image.decode();
+    const reference = document.createElement('canvas');
+    reference.width = image.width;
+    reference.height = image.height;
+    const rc = reference.getContext('2d');
+    rc.drawImage(image, 0, 0);
+    const screen = document.getElementById('screen');
+    if (screen.width !== image.width || screen.height !== image.height)
+      return { error: `sizes differ: ${screen.width}x${screen.height} and ${image.width}x${image.height}` };
+    const a = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    const b = rc.getImageData(0, 0, image.width, image.height).data;
+    let sum = 0, differing = 0;
+    for (let i = 0; i < a.length; i += 4) {
+      let d = 0;
+      for (let c = 0; c < 3; c++) { const e = a[i + c] - b[i + c]; sum += e * e; d |= e; }
+      if (d) differing++;
+    }
+    const mse = sum / (a.length / 4 * 3);
+    return { psnr: mse === 0 ? Infinity : 10 * Math.log10(255 * 255 / mse), differing };
+  }, pngUrl);
+}
+
+test('single frames from the address match the desktop\'s frames at the same SongPos', async (t) => {
+  assert.ok(stills.length > 0, 'KELVARIN_STILLS names the frames');
+  for (const songPos of stills) {
+    await t.test(`SongPos ${songPos}`, async () => {
+      const { page, errors, close } = await openPage(`${root}full/#at=${songPos}&run`);
+      await waitForState(page, ['still', 'message'], 180000);
+      assert.strictEqual(await state(page), 'still');
+      assert.ok(await page.evaluate(() => window.kelvarinStats.stillSongPos) >= songPos);
+      const result = await psnrAgainst(page, `${root}full/native/at-${songPos}.png`);
+      assert.ok(!result.error, result.error);
+      t.diagnostic(`SongPos ${songPos}: PSNR ${result.psnr.toFixed(2)} dB, ${result.differing} pixels differ`);
+      assert.ok(result.psnr >= MIN_PSNR_DB, `PSNR ${result.psnr.toFixed(2)} dB`);
+      // The still is held until Escape, which brings the page back.
+      await page.keyboard.press('Escape');
+      await waitForState(page, ['dialog'], 20000);
+      assert.deepStrictEqual(errors, []);
+      await close();
+    });
+  }
+});
+
+test('missing or damaged content gives the show\'s own message and stops cleanly', async (t) => {
+  const cases = [
+    // Without data the loading picture is skipped quietly and the texture bank fails.
+    { site: 'nodata', message: 'Failed to load textures' },
+    { site: 'badmesh', message: 'Failed to load meshes' },
+    { site: 'badmp3', message: 'Can\'t create stream' },
+  ];
+  for (const c of cases) {
+    await t.test(c.site, async () => {
+      const { page, errors, close } = await openPage(`${root}${c.site}/#run`);
+      await waitForState(page, ['message', 'running', 'still'], 60000);
+      const shown = await page.evaluate(() => ({
+        state: window.kelvarinStats.state,
+        text: document.getElementById('message-text').textContent,
+        visible: !document.getElementById('message').hidden,
+        stage: !document.getElementById('stage').hidden,
+      }));
+      assert.deepStrictEqual(shown, { state: 'message', text: c.message, visible: true, stage: false });
+      // OK takes the page back to its start.
+      await page.click('#message-ok');
+      await waitForState(page, ['dialog'], 20000);
+      assert.deepStrictEqual(errors, []);
+      await close();
+    });
+  }
+});
