@@ -75,18 +75,20 @@ test('the setup form offers the dialog\'s choices and defaults', async () => {
   await close();
 });
 
-test('RUN plays the show on the sound\'s clock and Escape brings the page back', async () => {
+test('RUN plays the show on the sound\'s clock and Escape brings the page back', async (t) => {
   const { page, errors, close } = await openPage(root + 'full/');
   await waitForState(page, ['dialog'], 30000);
   await page.check('#dialog label:has-text("Windowed") input');
   await page.click('#dialog button:has-text("RUN")');
   await waitForState(page, ['running'], 30000);
   await page.waitForFunction(() => window.kelvarinStats.frames > 0, null, { timeout: 30000 });
-  // SongPos against the audio context's own clock, which advances as the output consumes
-  // samples: over a few seconds both must move at the song's rate (17.64 SongPos a second).
-  const sample = () => page.evaluate(() => ({
-    songPos: window.kelvarinStats.songPos, audio: Module.page.audio.context.currentTime,
-    frames: window.kelvarinStats.frames }));
+  // SongPos against the audio context's own clock (which advances as the output consumes
+  // samples), both read at the same frames: over a few seconds both must move alike.
+  await page.waitForTimeout(1000);
+  const sample = () => page.evaluate(() => {
+    const s = window.kelvarinStats;
+    return { songPos: s.songPos, audio: s.audioTime, frames: s.frames };
+  });
   const samples = [await sample()];
   for (let i = 0; i < 8; i++) {
     await page.waitForTimeout(500);
@@ -97,10 +99,12 @@ test('RUN plays the show on the sound\'s clock and Escape brings the page back',
   const first = samples[0], last = samples[samples.length - 1];
   const songSeconds = (last.songPos - first.songPos) * 10000 / 176400;
   const audioSeconds = last.audio - first.audio;
+  t.diagnostic(`SongPos moved ${songSeconds.toFixed(3)} s while the sound played ${audioSeconds.toFixed(3)} s`);
   assert.ok(audioSeconds > 3, `the sound played (${audioSeconds.toFixed(2)} s)`);
-  // SongPos steps are 57 ms; the frames that sample it come every 60-100 ms here.
-  assert.ok(Math.abs(songSeconds - audioSeconds) < 0.25,
-    `SongPos moved ${songSeconds.toFixed(2)} s while the sound played ${audioSeconds.toFixed(2)} s`);
+  // A SongPos step is 57 ms and the context's clock moves in blocks of the output's
+  // buffer: the two may differ by about a step at each end.
+  assert.ok(Math.abs(songSeconds - audioSeconds) < 0.15,
+    `SongPos moved ${songSeconds.toFixed(3)} s while the sound played ${audioSeconds.toFixed(3)} s`);
   assert.ok(last.frames > first.frames, 'frames kept coming');
   const shown = await page.evaluate(() => !document.getElementById('stage').hidden);
   assert.ok(shown, 'the stage shows the show');
@@ -108,6 +112,20 @@ test('RUN plays the show on the sound\'s clock and Escape brings the page back',
   await page.keyboard.press('Escape');
   await waitForState(page, ['dialog'], 20000);
   assert.ok(await page.evaluate(() => document.getElementById('stage').hidden));
+  assert.deepStrictEqual(errors, []);
+  await close();
+});
+
+test('#t=SECONDS starts the live show at that moment', async () => {
+  const { page, errors, close } = await openPage(root + 'full/#t=60&run');
+  await waitForState(page, ['running'], 60000);
+  await page.waitForFunction(() => window.kelvarinStats.frames > 0, null, { timeout: 60000 });
+  const begin = await page.evaluate(() => window.kelvarinStats.songPos);
+  await page.waitForTimeout(2000);
+  const later = await page.evaluate(() => window.kelvarinStats.songPos);
+  // 60 s is SongPos 1058; the first frame comes a moment of sound later.
+  assert.ok(begin >= 1058 && begin < 1058 + 30, `first SongPos ${begin}`);
+  assert.ok(later > begin + 17, `SongPos went on to ${later}`);
   assert.deepStrictEqual(errors, []);
   await close();
 });

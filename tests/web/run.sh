@@ -20,14 +20,15 @@ for need in "$site/index.html" "$site/kelvarin.wasm" "$site/data" "$capture"; do
 done
 
 # The pinned driver, installed as the lock file says.
-if [ ! -d "$here/node_modules/playwright-core" ] || [ "$here/package-lock.json" -nt "$here/node_modules/.package-lock.json" ]; then
+if [ ! -d "$here/node_modules/playwright-core" ] ||
+   [ "$here/package-lock.json" -nt "$here/node_modules/.package-lock.json" ]; then
   (cd "$here" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 fi
 
 work=$(mktemp -d)
 server=""
 cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -37,17 +38,17 @@ stills=200,420,550,600,1100,1450,1650,1800,2300,2500,2700,3000
 
 # Sites: links to the build's files, so nothing is copied but what a case changes.
 make_site() {
-  local name=$1
+  local name=$1 f
   mkdir -p "$work/$name/3d"
-  for f in "$site"/*; do [ -f "$f" ] && ln -s "$f" "$work/$name/"; done
+  for f in "$site"/*; do if [ -f "$f" ]; then ln -s "$f" "$work/$name/"; fi; done
   for f in "$site"/3d/*; do ln -s "$f" "$work/$name/3d/"; done
 }
 make_site full
 mkdir -p "$work/full/native"
-(cd "$build/show" && "$capture" --at "$stills" --png "$work/full/native/at" >/dev/null 2>&1) || {
+if ! (cd "$build/show" && "$capture" --at "$stills" --png "$work/full/native/at" >/dev/null 2>&1); then
   echo "web tests: kelvarin-capture could not render the reference frames" >&2
   exit 1
-}
+fi
 make_site nodata
 rm "$work/nodata/data"
 make_site badmesh
@@ -56,11 +57,12 @@ head -c 300 "$site/3d/cyb.x" > "$work/badmesh/3d/cyb.x"   # cut short
 make_site badmp3
 rm "$work/badmp3/Kelvarin.mp3"
 head -c 4096 /dev/urandom > "$work/badmp3/Kelvarin.mp3"   # not an MP3 at all
+echo '<!doctype html><title>Kelvarin test sites</title>' > "$work/index.html"
 
 python3 -u "$root/scripts/serve-web.py" --dir "$work" --port 0 --quiet > "$work/server.log" 2>&1 &
 server=$!
 for _ in $(seq 50); do
-  grep -q "^Serving" "$work/server.log" 2>/dev/null && break
+  if grep -q "^Serving" "$work/server.log" 2>/dev/null; then break; fi
   sleep 0.1
 done
 url=$(sed -n 's/^Serving .* at \(http[^ ]*\) .*/\1/p' "$work/server.log")
@@ -69,60 +71,6 @@ if [ -z "$url" ]; then
   cat "$work/server.log" >&2
   exit 1
 fi
-
-cd "$here" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
-fi
-
-work=$(mktemp -d)
-server=""
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# One SongPos in each of the show's scenes.
-stills=200,420,550,600,1100,1450,1650,1800,2300,2500,2700,3000
-
-# Sites: links to the build's files, so nothing is copied but what a case changes.
-make_site() {
-  local name=$1
-  mkdir -p "$work/$name/3d"
-  for f in "$site"/*; do [ -f "$f" ] && ln -s "$f" "$work/$name/"; done
-  for f in "$site"/3d/*; do ln -s "$f" "$work/$name/3d/"; done
-}
-make_site full
-mkdir -p "$work/full/native"
-(cd "$build/show" && "$capture" --at "$stills" --png "$work/full/native/at" >/dev/null 2>&1) || {
-  echo "web tests: kelvarin-capture could not render the reference frames" >&2
-  exit 1
-}
-make_site nodata
-rm "$work/nodata/data"
-make_site badmesh
-rm "$work/badmesh/3d/cyb.x"
-head -c 300 "$site/3d/cyb.x" > "$work/badmesh/3d/cyb.x"   # cut short
-make_site badmp3
-rm "$work/badmp3/Kelvarin.mp3"
-head -c 4096 /dev/urandom > "$work/badmp3/Kelvarin.mp3"   # not an MP3 at all
-
-python3 -u "$root/scripts/serve-web.py" --dir "$work" --port 0 --quiet > "$work/server.log" 2>&1 &
-server=$!
-for _ in $(seq 50); do
-  grep -q "^Serving" "$work/server.log" 2>/dev/null && break
-  sleep 0.1
-done
-url=$(sed -n 's/^Serving .* at \(http[^ ]*\) .*/\1/p' "$work/server.log")
-if [ -z "$url" ]; then
-  echo "web tests: the server did not start:" >&2
-  cat "$work/server.log" >&2
-  exit 1
-fi
-
-# The message the desktop program gives without its data, found the same way the page
-# does: the show's own start-up, here in the capture program.
-nodata_message=$(cd "$work/nodata" && "$capture" --at 1 --png "$work/nodata-frame" 2>&1 >/dev/null \
-  | sed -n 's/^Error: //p' | head -n 1)
 
 cd "$here"
-KELVARIN_WEB_URL="$url" KELVARIN_STILLS="$stills" node --test --test-reporter=spec page.test.js
+KELVARIN_WEB_URL="$url" KELVARIN_STILLS="$stills" node --test --test-reporter=spec ${KELVARIN_WEB_TESTS:+--test-name-pattern="$KELVARIN_WEB_TESTS"} page.test.js

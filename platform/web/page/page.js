@@ -368,6 +368,8 @@ Module.page = (function () {
     frameShown(songPos) {
       stats.frames++;
       stats.songPos = songPos;
+      // The audio context's clock at the frame, beside the SongPos the frame showed.
+      stats.audioTime = audio.context ? audio.context.currentTime : 0;
       stats.frameTimes.push(performance.now());
       if (stats.frameTimes.length > 600) stats.frameTimes.shift();
     },
