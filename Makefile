@@ -67,6 +67,7 @@ serve-web: web
 
 # The page in headless Chromium against the desktop build's frames.
 test-web: web
+	@cmake --build $(BUILD) -j $(JOBS) --target kelvarin-capture
 	@./tests/web/run.sh $(BUILD)
 
 clean:

@@ -263,6 +263,7 @@ Module.page = (function () {
       setStatus('');
       stats.state = 'dialog';
       if (dialog.firstFocus) dialog.firstFocus.focus();
+      page.loadContent();
       if (start.autoRun) setTimeout(() => command(dialog.defaultId), 0);
     },
     dialogClose() {
@@ -312,34 +313,41 @@ Module.page = (function () {
     },
 
     // ---- The run -------------------------------------------------------------------------
+    // Fetches the content into the module's file system and decodes the soundtrack;
+    // started as soon as the page is up, so that RUN finds it done or under way.
+    loadContent() {
+      if (this.contentLoading) return this.contentLoading;
+      this.contentLoading = (async () => {
+        let files = [];
+        try {
+          const listed = await fetch('content.json', { cache: 'no-cache' });
+          if (listed.ok) files = await listed.json();
+        } catch (e) { files = []; }
+        try { FS.mkdir('/3d'); } catch (e) { /* made by an earlier run */ }
+        await Promise.all(files.map(async (name) => {
+          let bytes = null;
+          try {
+            const response = await fetch(name);
+            if (response.ok) bytes = await response.arrayBuffer();
+          } catch (e) { bytes = null; }
+          // Whatever did not arrive is simply not there: the show says what it misses.
+          if (bytes && /\.mp3$/i.test(name)) {
+            const ctx = audio.ensureContext();
+            if (ctx) {
+              try { audio.buffers.set(name, await ctx.decodeAudioData(bytes)); } catch (e) { /* damaged */ }
+            }
+          } else if (bytes) {
+            FS.writeFile('/' + name, new Uint8Array(bytes));
+          }
+        }));
+      })();
+      return this.contentLoading;
+    },
     async fetchContent() {
       stats.state = 'fetching';
       const began = performance.now();
       setStatus('Loading the show…');
-      let files = [];
-      try {
-        const listed = await fetch('content.json', { cache: 'no-cache' });
-        if (listed.ok) files = await listed.json();
-      } catch (e) { files = []; }
-      try { FS.mkdir('/3d'); } catch (e) { /* made by an earlier run */ }
-      let done = 0;
-      await Promise.all(files.map(async (name) => {
-        let bytes = null;
-        try {
-          const response = await fetch(name);
-          if (response.ok) bytes = await response.arrayBuffer();
-        } catch (e) { bytes = null; }
-        // Whatever did not arrive is simply not there: the show says what it misses.
-        if (bytes && /\.mp3$/i.test(name)) {
-          const ctx = audio.ensureContext();
-          if (ctx) {
-            try { audio.buffers.set(name, await ctx.decodeAudioData(bytes)); } catch (e) { /* damaged */ }
-          }
-        } else if (bytes) {
-          FS.writeFile('/' + name, new Uint8Array(bytes));
-        }
-        setStatus('Loading the show… ' + (++done) + ' / ' + files.length);
-      }));
+      await this.loadContent();
       stats.contentMs = performance.now() - began;
       if (start.atSongPos < 0 && audio.context && audio.context.state !== 'running') {
         // Without a gesture (an address with "&run") the browser keeps the page silent;
