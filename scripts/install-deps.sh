@@ -14,6 +14,8 @@ packages=(
   libjpeg62-turbo-dev               # JPEG decoding (and encoding, for the content tools)
   libmp3lame-dev                    # MP3 encoding of the soundtrack (content tools)
   libpng-dev                        # screenshots, golden frames, capture
+  libegl-dev libgl-dev libgles-dev  # the GPU back end: OpenGL 3.3 core through EGL or SDL
+  libegl-mesa0 libgl1-mesa-dri      # Mesa's drivers (llvmpipe where there is no GPU)
   libfreetype-dev fonts-dejavu-core # lettering of the cards and banners
   ffmpeg                            # video capture
   xvfb xauth xdotool                # end-to-end tests with a real window

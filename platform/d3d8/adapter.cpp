@@ -94,8 +94,18 @@ class Direct3DImpl final : public IDirect3D8 {
     const int scale = RenderScaleForNewDevice();
     if (p.BackBufferWidth * scale > D3DMaxRenderSide || p.BackBufferHeight * scale > D3DMaxRenderSide)
       return D3DERR_OUTOFVIDEOMEMORY;
+    const BackendTarget target{static_cast<int>(p.BackBufferWidth) * scale,
+                               static_cast<int>(p.BackBufferHeight) * scale, p.BackBufferFormat,
+                               p.EnableAutoDepthStencil ? p.AutoDepthStencilFormat : D3DFMT_UNKNOWN};
+    std::string error;
+    std::shared_ptr<RenderBackend> backend = MakeBackendFor(type, target, error);
+    if (!backend) return D3DERR_NOTAVAILABLE;
+    // A back end may draw at a size of its own (a window's), but never smaller than asked.
+    if (backend->target().width < static_cast<int>(p.BackBufferWidth) ||
+        backend->target().height < static_cast<int>(p.BackBufferHeight))
+      return D3DERR_NOTAVAILABLE;
     *params = p;
-    *device = new DeviceImpl(this, p, type, focusWindow, scale);
+    *device = new DeviceImpl(this, p, type, focusWindow, std::move(backend));
     return D3D_OK;
   }
 

@@ -418,6 +418,14 @@ void D3DSetPresentHandler(D3DPresentHandler handler, void* user);
 // times its render scale.
 bool D3DReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint32_t>& pixels);
 
+// Read-back in two steps, so that the device draws the next frame while the last one is
+// taken (the GPU copies into a pixel-pack buffer meanwhile): D3DStartReadBack after a
+// frame, D3DFinishReadBack for the oldest started frame, in the same form as
+// D3DReadBackBuffer. At most two frames are pending; a third start drops the oldest.
+// False for a null device or when no frame is pending.
+bool D3DStartReadBack(IDirect3DDevice8* device);
+bool D3DFinishReadBack(IDirect3DDevice8* device, std::vector<std::uint32_t>& pixels);
+
 // Devices created afterwards render at `scale` (1 to 16) times the back-buffer size they
 // were asked for: the back buffer, viewports, clear rectangles and Present's source
 // rectangle grow by `scale`, while everything the caller sees (parameters, GetViewport,
@@ -435,8 +443,10 @@ constexpr UINT D3DMaxRenderSide = 16384;  // 16384 x 16384 colour and depth are 
 void D3DSkipDrawing(IDirect3DDevice8* device, bool skip);
 
 // Which rasterizer devices created afterwards use. ByDeviceType: REF -> Reference,
-// HAL/SW -> Fast.
-enum class D3DRasterizerChoice { ByDeviceType, Reference, Fast };
+// HAL/SW -> Fast. Gpu: HAL and SW devices draw through the GPU back end registered with
+// D3DSetGpuBackendFactory (CreateDevice fails with D3DERR_NOTAVAILABLE without one, or
+// when it cannot make a context); REF stays the reference rasterizer.
+enum class D3DRasterizerChoice { ByDeviceType, Reference, Fast, Gpu };
 void D3DForceRasterizer(D3DRasterizerChoice choice);
 // Worker threads of the fast rasterizer for devices created afterwards (0: the count in
 // KELVARIN_RASTER_THREADS when set, else one per core, at most 2). Default 0.

@@ -1,8 +1,10 @@
-// IDirect3DDevice8: state keeping, clears, presentation and the drawing entry point.
-// Depends on device_impl.h, trace_recorder.h and platform/raster. Calls outside a scene
-// draw anyway (the show always brackets them, and being lenient costs nothing).
-// At a render scale above 1 only what counts in target pixels is multiplied (viewport,
-// clear and present rectangles) on its way to the target; the state keeps the caller's.
+// IDirect3DDevice8: state keeping, validation, and the hand-over of clears, draws,
+// presents and read-backs to the back end. Depends on device_impl.h, trace_recorder.h and
+// render_backend.h. Calls outside a scene draw anyway (the show always brackets them, and
+// being lenient costs nothing).
+// When the target is larger than the caller's buffer (a render scale, or a GPU drawing at
+// the window's size) only what counts in target pixels is scaled (viewport, clear and
+// present rectangles) on its way to the back end; the state keeps the caller's.
 #include <algorithm>
 #include <cmath>
 
@@ -11,20 +13,17 @@
 #include "platform/raster/pixel_formats.h"
 
 DeviceImpl::DeviceImpl(IDirect3D8* parent, const D3DPRESENT_PARAMETERS& p, D3DDEVTYPE type,
-                       HWND focusWindow, int scale)
+                       HWND focusWindow, std::shared_ptr<RenderBackend> backend)
     : parent_(parent),
       type_(type),
-      scale_(scale),
+      shownWidth_(static_cast<int>(p.BackBufferWidth)),
+      shownHeight_(static_cast<int>(p.BackBufferHeight)),
       window_(p.hDeviceWindow ? p.hDeviceWindow : focusWindow),
       windowed_(p.Windowed != FALSE),
       state_(DefaultPipelineState(p.EnableAutoDepthStencil != FALSE,
                                   static_cast<int>(p.BackBufferWidth),
                                   static_cast<int>(p.BackBufferHeight))),
-      target_(MakeFramebuffer(static_cast<int>(p.BackBufferWidth) * scale,
-                              static_cast<int>(p.BackBufferHeight) * scale, p.BackBufferFormat,
-                              p.EnableAutoDepthStencil ? p.AutoDepthStencilFormat
-                                                       : D3DFMT_UNKNOWN)),
-      rasterizer_(MakeRasterizerFor(type)) {
+      backend_(std::move(backend)) {
   parent_->AddRef();
 }
 
@@ -33,9 +32,20 @@ DeviceImpl::~DeviceImpl() {
   parent_->Release();
 }
 
+LONG DeviceImpl::ScaledX(LONG value) const {
+  return static_cast<LONG>(std::int64_t{value} * target().width / shownWidth_);
+}
+
+LONG DeviceImpl::ScaledY(LONG value) const {
+  return static_cast<LONG>(std::int64_t{value} * target().height / shownHeight_);
+}
+
 D3DVIEWPORT8 DeviceImpl::ScaledViewport(const D3DVIEWPORT8& vp) const {
-  const DWORD k = static_cast<DWORD>(scale_);
-  return D3DVIEWPORT8{vp.X * k, vp.Y * k, vp.Width * k, vp.Height * k, vp.MinZ, vp.MaxZ};
+  // Both edges are scaled, so that neighbouring viewports stay neighbours.
+  const LONG x0 = ScaledX(static_cast<LONG>(vp.X)), x1 = ScaledX(static_cast<LONG>(vp.X + vp.Width));
+  const LONG y0 = ScaledY(static_cast<LONG>(vp.Y)), y1 = ScaledY(static_cast<LONG>(vp.Y + vp.Height));
+  return D3DVIEWPORT8{static_cast<DWORD>(x0), static_cast<DWORD>(y0), static_cast<DWORD>(x1 - x0),
+                      static_cast<DWORD>(y1 - y0), vp.MinZ, vp.MaxZ};
 }
 
 ULONG DeviceImpl::AddRef() { return ++refs_; }
@@ -54,44 +64,41 @@ std::unique_ptr<TraceRecorder> DeviceImpl::TakeTrace() { return std::move(trace_
 HRESULT DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                           float z, DWORD stencil) {
   if (trace_) trace_->Clear(flags, color, z, stencil);
-  if ((flags & D3DCLEAR_ZBUFFER) && target_.depth.empty()) return D3DERR_INVALIDCALL;
+  const D3DFORMAT df = target().depthFormat;
+  if ((flags & D3DCLEAR_ZBUFFER) && df == D3DFMT_UNKNOWN) return D3DERR_INVALIDCALL;
   // Formats with stencil bits accept a stencil clear; the stencil test is never used, so
   // no stencil values are kept.
-  const D3DFORMAT df = target_.depthFormat;
   const bool hasStencil = df == D3DFMT_D24S8 || df == D3DFMT_D15S1 || df == D3DFMT_D24X4S4;
   if ((flags & D3DCLEAR_STENCIL) && !hasStencil) return D3DERR_INVALIDCALL;
   if (count > 0 && !rects) return D3DERR_INVALIDCALL;
   if (count == 0 && rects) return D3D_OK;  // an empty list clears nothing
   if (skipDrawing_) return D3D_OK;
+  flags &= D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
+  if (flags == 0) return D3D_OK;
 
   // Rectangles arrive in the caller's pixels and are cleared at the render scale.
   const D3DVIEWPORT8 vp = ScaledViewport(state_.viewport);
   const D3DRECT whole{static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y),
                       static_cast<LONG>(vp.X + vp.Width), static_cast<LONG>(vp.Y + vp.Height)};
-  const std::uint32_t packed =
-      QuantizeColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
-                    (color & 0xFF) / 255.0f, TargetChannelBits(target_.colorFormat));
-  const float depth = (std::isnan(z) ? 0.0f : QuantizeDepth(z, DepthSteps(target_.depthFormat)));
   const DWORD n = rects ? count : 1;
+  std::vector<D3DRECT> inside;
+  inside.reserve(n);
   for (DWORD i = 0; i < n; ++i) {
     if (rects && (rects[i].x1 > rects[i].x2 || rects[i].y1 > rects[i].y2))
       continue;  // inverted rectangles are skipped
     // Clamped to the caller's buffer before scaling, so no coordinate can overflow.
-    auto scaled = [&](LONG value, int limit) { return Scaled(std::clamp<LONG>(value, 0, limit)); };
-    const D3DRECT r = rects ? D3DRECT{scaled(rects[i].x1, shownWidth()), scaled(rects[i].y1, shownHeight()),
-                                      scaled(rects[i].x2, shownWidth()), scaled(rects[i].y2, shownHeight())}
+    auto sx = [&](LONG value) { return ScaledX(std::clamp<LONG>(value, 0, shownWidth_)); };
+    auto sy = [&](LONG value) { return ScaledY(std::clamp<LONG>(value, 0, shownHeight_)); };
+    const D3DRECT r = rects ? D3DRECT{sx(rects[i].x1), sy(rects[i].y1), sx(rects[i].x2), sy(rects[i].y2)}
                             : whole;
     const LONG x1 = std::max(r.x1, whole.x1), x2 = std::min(r.x2, whole.x2);
     const LONG y1 = std::max(r.y1, whole.y1), y2 = std::min(r.y2, whole.y2);
     if (x1 >= x2 || y1 >= y2) continue;  // wholly outside the viewport
-    for (LONG y = y1; y < y2; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * target_.width;
-      if (flags & D3DCLEAR_TARGET)
-        std::fill(target_.color.begin() + row + x1, target_.color.begin() + row + x2, packed);
-      if (flags & D3DCLEAR_ZBUFFER)
-        std::fill(target_.depth.begin() + row + x1, target_.depth.begin() + row + x2, depth);
-    }
+    inside.push_back(D3DRECT{x1, y1, x2, y2});
   }
+  if (!inside.empty())
+    backend_->Clear(inside.data(), static_cast<int>(inside.size()), flags, color,
+                    std::isnan(z) ? 0.0f : std::clamp(z, 0.0f, 1.0f));
   return D3D_OK;
 }
 
@@ -115,13 +122,11 @@ HRESULT DeviceImpl::Present(const RECT* src, const RECT* dst, HWND override, con
   // destination is in the window's pixels, which the render scale does not touch.
   // Clamping to the buffer first keeps what the window layer clips the same and the
   // products in range.
-  auto scaled = [&](LONG value, int limit) { return Scaled(std::clamp<LONG>(value, 0, limit)); };
+  auto sx = [&](LONG value) { return ScaledX(std::clamp<LONG>(value, 0, shownWidth_)); };
+  auto sy = [&](LONG value) { return ScaledY(std::clamp<LONG>(value, 0, shownHeight_)); };
   RECT scaledSrc{};
-  if (src)
-    scaledSrc = RECT{scaled(src->left, shownWidth()), scaled(src->top, shownHeight()),
-                     scaled(src->right, shownWidth()), scaled(src->bottom, shownHeight())};
-  CallPresentHandler(override ? override : window_, target_.color.data(), target_.width,
-                     target_.height, src ? &scaledSrc : nullptr, dst, !windowed_);
+  if (src) scaledSrc = RECT{sx(src->left), sy(src->top), sx(src->right), sy(src->bottom)};
+  backend_->Present(override ? override : window_, src ? &scaledSrc : nullptr, dst, !windowed_);
   return D3D_OK;
 }
 
@@ -276,7 +281,7 @@ HRESULT DeviceImpl::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
   if (width == 0 || height == 0 || width > 4096 || height > 4096 || !IsTextureFormat(format) ||
       (usage & D3DUSAGE_DEPTHSTENCIL))
     return D3DERR_INVALIDCALL;
-  *texture = new TextureImpl(width, height, levels, format, pool, usage);
+  *texture = new TextureImpl(width, height, levels, format, pool, usage, backend_);
   return D3D_OK;
 }
 
@@ -287,13 +292,11 @@ HRESULT DeviceImpl::DrawMeshTriangles(const D3DMeshVertex* vertices, UINT vertex
   if (triangleCount == 0) return D3D_OK;
   if (!vertices || !indices) return D3DERR_INVALIDCALL;
   if (skipDrawing_) return D3D_OK;
-  // The rasterizer sees the viewport at the render scale for this draw only; the state
+  // The back end sees the viewport at the render scale for this draw only; the state
   // keeps it as the caller set it.
   const D3DVIEWPORT8 shown = state_.viewport;
   state_.viewport = ScaledViewport(shown);
-  state_.texture = texture_ ? &texture_->sampled() : nullptr;
-  rasterizer_->DrawTriangles(state_, vertices, vertexCount, indices, triangleCount, target_);
-  state_.texture = nullptr;
+  backend_->DrawTriangles(state_, texture_, vertices, vertexCount, indices, triangleCount);
   state_.viewport = shown;
   return D3D_OK;
 }
@@ -304,7 +307,17 @@ void D3DSkipDrawing(IDirect3DDevice8* device, bool skip) {
 
 bool D3DReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint32_t>& pixels) {
   if (!device) return false;
-  const Framebuffer& fb = static_cast<DeviceImpl*>(device)->target();
-  pixels = fb.color;
+  static_cast<DeviceImpl*>(device)->backend().ReadBack(pixels);
   return true;
+}
+
+bool D3DStartReadBack(IDirect3DDevice8* device) {
+  if (!device) return false;
+  static_cast<DeviceImpl*>(device)->backend().StartReadBack();
+  return true;
+}
+
+bool D3DFinishReadBack(IDirect3DDevice8* device, std::vector<std::uint32_t>& pixels) {
+  if (!device) return false;
+  return static_cast<DeviceImpl*>(device)->backend().FinishReadBack(pixels);
 }

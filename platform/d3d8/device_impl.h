@@ -1,6 +1,6 @@
 // The device object behind IDirect3DDevice8 and the texture object behind
 // IDirect3DTexture8; shared by the device, the trace recorder and read-back.
-// Depends on platform/raster (state snapshot, render target, rasterizers).
+// Depends on platform/raster (state snapshot) and render_backend.h (who owns the pixels).
 #pragma once
 
 #include <memory>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/d3d8/d3d8.h"
+#include "platform/d3d8/render_backend.h"
 #include "platform/raster/pipeline_state.h"
 #include "platform/raster/rasterizer.h"
 
@@ -15,7 +16,9 @@ class TraceRecorder;
 
 class TextureImpl final : public IDirect3DTexture8 {
  public:
-  TextureImpl(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool, DWORD usage);
+  // `backend` (may be empty) hears of every change of the top level.
+  TextureImpl(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool, DWORD usage,
+              std::weak_ptr<RenderBackend> backend = {});
 
   ULONG AddRef() override;
   ULONG Release() override;
@@ -30,6 +33,9 @@ class TextureImpl final : public IDirect3DTexture8 {
   D3DFORMAT format() const { return format_; }
   // Bumped whenever the top level changes, so a trace knows to write it again.
   unsigned generation() const { return generation_; }
+  // The back end's own copy (null when it keeps none).
+  BackendTexture* backendTexture() const { return backendTexture_.get(); }
+  void SetBackendTexture(std::unique_ptr<BackendTexture> copy) { backendTexture_ = std::move(copy); }
 
  private:
   struct Level {
@@ -47,13 +53,16 @@ class TextureImpl final : public IDirect3DTexture8 {
   RasterTexture sampled_;
   std::string traceName_;
   unsigned generation_ = 0;
+  std::weak_ptr<RenderBackend> backend_;
+  std::unique_ptr<BackendTexture> backendTexture_;
 };
 
 class DeviceImpl final : public IDirect3DDevice8 {
  public:
-  // `scale`: the render scale (see D3DSetRenderScale); `params` keep the caller's size.
+  // `backend` draws at its target's size, which may be any multiple (even fractional) of
+  // the caller's size in `params`.
   DeviceImpl(IDirect3D8* parent, const D3DPRESENT_PARAMETERS& params, D3DDEVTYPE type,
-             HWND focusWindow, int scale);
+             HWND focusWindow, std::shared_ptr<RenderBackend> backend);
 
   ULONG AddRef() override;
   ULONG Release() override;
@@ -90,13 +99,13 @@ class DeviceImpl final : public IDirect3DDevice8 {
   // The state as the caller set it: the viewport at the size the caller sees.
   const PipelineState& state() const { return state_; }
   TextureImpl* boundTexture() const { return texture_; }
-  // The render target, `renderScale()` times the size the caller asked for.
-  const Framebuffer& target() const { return target_; }
-  int renderScale() const { return scale_; }
+  // The render target: its size is the caller's times the render scale.
+  const BackendTarget& target() const { return backend_->target(); }
+  RenderBackend& backend() const { return *backend_; }
   void SetSkipDrawing(bool skip) { skipDrawing_ = skip; }
   // The back buffer's size as the caller sees it.
-  int shownWidth() const { return target_.width / scale_; }
-  int shownHeight() const { return target_.height / scale_; }
+  int shownWidth() const { return shownWidth_; }
+  int shownHeight() const { return shownHeight_; }
   D3DDEVTYPE deviceType() const { return type_; }
   TraceRecorder* trace() const { return trace_.get(); }
   void SetTrace(std::unique_ptr<TraceRecorder> trace);
@@ -104,13 +113,16 @@ class DeviceImpl final : public IDirect3DDevice8 {
 
  private:
   ~DeviceImpl() override;
-  LONG Scaled(LONG value) const { return value * scale_; }
+  // A coordinate in the caller's pixels (0 to its size) in target pixels: exact for whole
+  // render scales, rounded down for fractional ones.
+  LONG ScaledX(LONG value) const;
+  LONG ScaledY(LONG value) const;
   D3DVIEWPORT8 ScaledViewport(const D3DVIEWPORT8& vp) const;
 
   ULONG refs_ = 1;
   IDirect3D8* parent_;
   D3DDEVTYPE type_;
-  int scale_;
+  int shownWidth_, shownHeight_;
   HWND window_;
   bool windowed_;
   bool inScene_ = false;
@@ -118,8 +130,7 @@ class DeviceImpl final : public IDirect3DDevice8 {
   PipelineState state_;
   TextureImpl* texture_ = nullptr;  // holds a reference while bound
   std::array<bool, kMaxLights> lightDefined_{};
-  Framebuffer target_;
-  std::unique_ptr<Rasterizer> rasterizer_;
+  std::shared_ptr<RenderBackend> backend_;
   std::unique_ptr<TraceRecorder> trace_;
 };
 
@@ -128,8 +139,12 @@ D3DDISPLAYMODE DesktopMode();
 constexpr int kMaxRenderScale = 16;
 // The render scale of a device created now, after D3DSetRenderScale.
 int RenderScaleForNewDevice();
-// The rasterizer a new device of `type` uses, after D3DForceRasterizer.
+// The rasterizer a software device of `type` uses, after D3DForceRasterizer.
 std::unique_ptr<Rasterizer> MakeRasterizerFor(D3DDEVTYPE type);
+// The back end of a new device of `type` drawing into `target`, after D3DForceRasterizer:
+// null with `error` set when the GPU was chosen and none can be had.
+std::unique_ptr<RenderBackend> MakeBackendFor(D3DDEVTYPE type, const BackendTarget& target,
+                                              std::string& error);
 // Present's output, after D3DSetPresentHandler.
 void CallPresentHandler(HWND window, const std::uint32_t* pixels, int width, int height,
                         const RECT* src, const RECT* dst, bool fullScreen);

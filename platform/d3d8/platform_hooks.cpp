@@ -1,5 +1,6 @@
-// Process-wide settings of the platform layer: the present handler, the rasterizer choice,
-// the fast rasterizer's thread count and the render scale of new devices. Depends on
+// Process-wide settings of the platform layer: the present handler, the rasterizer choice
+// (and the GPU back end's factory), the fast rasterizer's thread count and the render
+// scale of new devices. Depends on
 // device_impl.h. KELVARIN_RASTER_THREADS (1 to 64) in the environment sets the thread count
 // for measurements where no program option reaches it (the show, the capture program).
 #include <atomic>
@@ -17,6 +18,8 @@ void* gPresentUser = nullptr;
 D3DRasterizerChoice gRasterizerChoice = D3DRasterizerChoice::ByDeviceType;
 int gRasterThreads = 0;
 int gRenderScale = 1;
+GpuBackendFactory gGpuFactory;
+std::string gBackendError;
 }  // namespace
 
 void D3DSetPresentHandler(D3DPresentHandler handler, void* user) {
@@ -85,4 +88,37 @@ std::unique_ptr<Rasterizer> MakeRasterizerFor(D3DDEVTYPE type) {
                          (choice == D3DRasterizerChoice::ByDeviceType && type == D3DDEVTYPE_REF);
   if (reference) return MakeReferenceRasterizer();
   return MakeFastRasterizer(threads > 0 ? threads : RasterThreadsFromEnvironment());
+}
+
+void D3DSetGpuBackendFactory(GpuBackendFactory factory) {
+  std::lock_guard lock(gHookMutex);
+  gGpuFactory = std::move(factory);
+}
+
+std::string D3DLastBackendError() {
+  std::lock_guard lock(gHookMutex);
+  return gBackendError;
+}
+
+std::unique_ptr<RenderBackend> MakeBackendFor(D3DDEVTYPE type, const BackendTarget& target,
+                                              std::string& error) {
+  D3DRasterizerChoice choice;
+  GpuBackendFactory factory;
+  {
+    std::lock_guard lock(gHookMutex);
+    choice = gRasterizerChoice;
+    factory = gGpuFactory;
+    gBackendError.clear();
+  }
+  if (choice != D3DRasterizerChoice::Gpu || type == D3DDEVTYPE_REF)
+    return MakeSoftwareBackend(target, type);
+  std::unique_ptr<RenderBackend> backend;
+  if (!factory) error = "no GPU back end is available in this program";
+  else backend = factory(target, error);
+  if (!backend) {
+    if (error.empty()) error = "the GPU back end could not be made";
+    std::lock_guard lock(gHookMutex);
+    gBackendError = error;
+  }
+  return backend;
 }

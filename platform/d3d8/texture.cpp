@@ -6,8 +6,8 @@
 #include "platform/raster/pixel_formats.h"
 
 TextureImpl::TextureImpl(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool,
-                         DWORD usage)
-    : format_(format), pool_(pool), usage_(usage) {
+                         DWORD usage, std::weak_ptr<RenderBackend> backend)
+    : format_(format), pool_(pool), usage_(usage), backend_(std::move(backend)) {
   UINT w = width, h = height;
   const int bpp = BytesPerPixel(format);
   for (UINT i = 0; levels == 0 || i < levels; ++i) {
@@ -22,6 +22,7 @@ TextureImpl::TextureImpl(UINT width, UINT height, UINT levels, D3DFORMAT format,
   sampled_.height = static_cast<int>(levels_[0].height);
   sampled_.texels.assign(std::size_t{levels_[0].width} * levels_[0].height, ExpandTexel(zero, format));
   ++generation_;
+  if (auto b = backend_.lock()) b->TextureChanged(*this);
 }
 
 ULONG TextureImpl::AddRef() { return ++refs_; }
@@ -76,4 +77,5 @@ void TextureImpl::RefreshSampled() {
   sampled_.texels.resize(static_cast<std::size_t>(top.width) * top.height);
   ExpandTexels(top.bytes.data(), sampled_.texels.size(), format_, sampled_.texels.data());
   ++generation_;
+  if (auto b = backend_.lock()) b->TextureChanged(*this);
 }

@@ -90,7 +90,7 @@ std::string TraceRecorder::TakeText() { return std::move(text_); }
 void TraceRecorder::Begin() {
   // The size the show asked for: a trace replays the show's calls, whatever the scale it
   // was rendered at.
-  const Framebuffer& fb = device_->target();
+  const BackendTarget& fb = device_->target();
   Line("KTRACE 1");
   Line("device " + std::to_string(device_->shownWidth()) + " " +
        std::to_string(device_->shownHeight()) + " " +

@@ -38,8 +38,19 @@ Vec3 TransformDirection(Vec3 d, const D3DMATRIX& m) {
           d.x * m._13 + d.y * m._23 + d.z * m._33};
 }
 
-// The matrix normals are multiplied by (as row vectors): the inverse transpose of the
-// upper-left 3x3 of `m`. Identity when that block is singular.
+float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN -> 0
+
+Vec3 Rgb(const D3DCOLORVALUE& c) { return {c.r, c.g, c.b}; }
+
+struct CameraLight {
+  const D3DLIGHT8* light;
+  Vec3 position;   // camera space
+  Vec3 direction;  // camera space, normalised (zero when the light's direction is zero)
+  float cosTheta, cosPhi;
+};
+
+}  // namespace
+
 D3DMATRIX NormalMatrix(const D3DMATRIX& m) {
   const float a = m._11, b = m._12, c = m._13;
   const float d = m._21, e = m._22, f = m._23;
@@ -57,19 +68,6 @@ D3DMATRIX NormalMatrix(const D3DMATRIX& m) {
   n._31 = c31 * inv, n._32 = c32 * inv, n._33 = c33 * inv;
   return n;
 }
-
-float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN -> 0
-
-Vec3 Rgb(const D3DCOLORVALUE& c) { return {c.r, c.g, c.b}; }
-
-struct CameraLight {
-  const D3DLIGHT8* light;
-  Vec3 position;   // camera space
-  Vec3 direction;  // camera space, normalised (zero when the light's direction is zero)
-  float cosTheta, cosPhi;
-};
-
-}  // namespace
 
 D3DMATRIX MultiplyMatrices(const D3DMATRIX& a, const D3DMATRIX& b) {
   D3DMATRIX r{};

@@ -17,6 +17,9 @@ struct ShadedVertex {
 };
 
 D3DMATRIX MultiplyMatrices(const D3DMATRIX& a, const D3DMATRIX& b);
+// The matrix normals are multiplied by (as row vectors): the inverse transpose of the
+// upper-left 3x3 of `m`. Identity when that block is singular.
+D3DMATRIX NormalMatrix(const D3DMATRIX& m);
 
 // Shades `count` vertices into `out` (resized to `count`). With `only`, shades just the
 // listed vertices (each < count) and leaves the others unset.

@@ -163,6 +163,12 @@ TEST(CaptureOptions, ParsesEveryOption) {
   EXPECT_TRUE(options.bandOnly);
   EXPECT_EQ(options.showDir, "s");
   EXPECT_EQ(options.tracePath, "t.ktrace");
+
+  const char* gpu[] = {"kelvarin-capture", "--null", "--device", "gpu", "--msaa", "4"};
+  ASSERT_TRUE(ParseCaptureOptions(static_cast<int>(std::size(gpu)), gpu, options, error)) << error;
+  EXPECT_TRUE(options.gpuDevice);
+  EXPECT_FALSE(options.referenceDevice);
+  EXPECT_EQ(options.msaa, 4);
 }
 
 TEST(CaptureOptions, RefusesUnusableCommandLines) {
@@ -174,7 +180,10 @@ TEST(CaptureOptions, RefusesUnusableCommandLines) {
       {"--null", "--scale", "9"},          // too large
       {"--null", "--at", "5,,6", "--png", "p"},
       {"--null", "--from", "700", "--to", "600"},
-      {"--null", "--device", "gpu"},
+      {"--null", "--device", "vulkan"},
+      {"--null", "--msaa", "4"},           // multisampling is the GPU's
+      {"--null", "--device", "gpu", "--msaa", "0"},
+      {"--null", "--device", "gpu", "--msaa", "17"},
       {"--null", "--ssaa", "5"},
       {"--null", "--ssaa", "0"},
       {"--null", "--crf", "52"},

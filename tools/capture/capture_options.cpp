@@ -38,7 +38,8 @@ std::string CaptureUsage() {
          "  --show-dir DIR         the show folder (default: the current folder)\n"
          "  --fps F                frames per second of the virtual clock (default 60)\n"
          "  --from N / --to N      SongPos range written (default: the whole show)\n"
-         "  --device ref|hal       reference or fast rasterizer (default hal)\n"
+         "  --device ref|hal|gpu   reference or fast rasterizer, or OpenGL offscreen (default hal)\n"
+         "  --msaa N               samples per pixel of the GPU device, 1 to 16 (default 1)\n"
          "  --scale K              render natively at K times 640x480, K = 1 to 8 (default 1)\n"
          "  --ssaa N               render N times larger again and average each N x N block\n"
          "                         into one pixel, N = 1 to 4 (default 1)\n"
@@ -102,11 +103,15 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
       options.scale = static_cast<int>(n);
     } else if (flag == "--device") {
       if (!value(text)) return false;
-      if (text != "ref" && text != "hal") {
-        error = "--device is ref or hal, not '" + text + "'";
+      if (text != "ref" && text != "hal" && text != "gpu") {
+        error = "--device is ref, hal or gpu, not '" + text + "'";
         return false;
       }
       options.referenceDevice = text == "ref";
+      options.gpuDevice = text == "gpu";
+    } else if (flag == "--msaa") {
+      if (!number(1, 16, n)) return false;
+      options.msaa = static_cast<int>(n);
     } else if (flag == "--ssaa") {
       if (!number(1, 4, n)) return false;
       options.ssaa = static_cast<int>(n);
@@ -142,6 +147,10 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
     error = "--scale " + std::to_string(options.scale) + " with --ssaa " +
             std::to_string(options.ssaa) + " renders " + std::to_string(640 * options.scale * options.ssaa) +
             " pixels wide; the renderer takes at most " + std::to_string(D3DMaxRenderSide);
+    return false;
+  }
+  if (options.msaa > 1 && !options.gpuDevice) {
+    error = "--msaa is for --device gpu (the software devices do not multisample; see --ssaa)";
     return false;
   }
   if (options.from > options.to) {

@@ -18,7 +18,9 @@ struct CaptureOptions {
   int fps = 60;
   std::uint32_t from = 0;         // first SongPos written
   std::uint32_t to = 0xFFFFFFFFu; // last SongPos written (the show ends after 3342 anyway)
-  bool referenceDevice = false;   // --device ref|hal
+  bool referenceDevice = false;   // --device ref|hal|gpu
+  bool gpuDevice = false;         // --device gpu: OpenGL offscreen through EGL
+  int msaa = 1;                   // --msaa N: samples per pixel on the GPU
   int scale = 1;                  // render scale: 640K x 480K, rendered natively
   int ssaa = 1;                   // rendered N times larger again, N x N averaged into one
   EncoderSettings encoder;        // --crf, --preset

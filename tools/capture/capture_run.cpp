@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <deque>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "platform/bass/mp3_stream.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3d8/trace.h"
+#include "platform/gl/egl_offscreen.h"
 #include "platform/win32/win32.h"
 #include "res/show_resources.h"
 #include "tools/capture/frame_image.h"
@@ -216,11 +218,15 @@ std::uint64_t ExpectedFrames(const CaptureOptions& options) {
   return FirstFrameAtSongPos(last + 1, options.fps) + 1;
 }
 
-void StartHeadlessShow(const CaptureOptions& options) {
+bool StartHeadlessShow(const CaptureOptions& options) {
   UseHeadlessVideo();
   BASS_SetNoOutput(TRUE);
   D3DForceRasterizer(options.referenceDevice ? D3DRasterizerChoice::Reference
                                              : D3DRasterizerChoice::Fast);
+  if (options.gpuDevice) {
+    std::string error;
+    if (!UseOffscreenGpuDevices(options.msaa, error)) return Fail("no GPU device: " + error);
+  }
   DemoSettings = DemoSettingsRecord{};
   DemoSettings.fullScreen = true;  // Present shows the whole back buffer
   DemoSettings.bitDepth = 1;       // 32 bpp
@@ -230,6 +236,7 @@ void StartHeadlessShow(const CaptureOptions& options) {
   D3DSetRenderScale(options.scale * options.ssaa);
   SetVirtualTickCount(kFirstTick);
   BASS_SetVirtualPosition(0);
+  return true;
 }
 
 }  // namespace
@@ -245,8 +252,7 @@ int RunCapture(const CaptureOptions& options) {
   Outputs outputs(options);
   if (!outputs.Open(FirstFrameAtSongPos(options.from, options.fps), width, height)) return 1;
 
-  StartHeadlessShow(options);
-  if (!StartShow(ShowInstance(), SW_SHOWDEFAULT)) {
+  if (!StartHeadlessShow(options) || !StartShow(ShowInstance(), SW_SHOWDEFAULT)) {
     outputs.Abort();
     return 1;
   }
@@ -274,6 +280,19 @@ int RunCapture(const CaptureOptions& options) {
 
   ProgressBar progress(ExpectedFrames(options));
   FrameChoice choice{options};
+  // Frames are read back in two steps: the GPU copies one out while it draws the next, and
+  // the copy is taken one frame later. What each pending frame is for waits beside it.
+  std::deque<CapturedFrame> pending;
+  auto takeOldest = [&]() {
+    CapturedFrame captured;
+    if (!queue.Acquire(captured)) return false;  // the writer failed; its message follows
+    captured.inRange = pending.front().inRange;
+    captured.stills = std::move(pending.front().stills);
+    pending.pop_front();
+    D3DFinishReadBack(Device, captured.pixels);
+    queue.Submit(std::move(captured));
+    return true;
+  };
   bool ok = true;
   bool tracing = false;
   std::uint64_t frame = 0;
@@ -311,20 +330,21 @@ int RunCapture(const CaptureOptions& options) {
     if (songPos > options.to) break;
 
     if (choice.InRange(songPos) || choice.WantsStill(songPos)) {
-      CapturedFrame captured;
-      if (!queue.Acquire(captured)) {
-        ok = false;  // the writer failed; its message follows
+      if (pending.size() == 2 && !takeOldest()) {
+        ok = false;
         break;
       }
-      captured.inRange = choice.InRange(songPos);
-      choice.TakeStills(songPos, captured.stills);
-      D3DReadBackBuffer(Device, captured.pixels);
-      queue.Submit(std::move(captured));
+      CapturedFrame& wanted = pending.emplace_back();
+      wanted.inRange = choice.InRange(songPos);
+      choice.TakeStills(songPos, wanted.stills);
+      D3DStartReadBack(Device);
     }
     progress.Update(frame + 1, [&] { return outputs.BytesSoFar(); });
     if (OnlyStills(options) && choice.StillsDone()) break;
     if (!showGoesOn) break;
   }
+  while (ok && !pending.empty())
+    if (!takeOldest()) ok = false;
   queue.Close();
   writer.join();
   if (!writerOk) ok = Fail(outputs.error());
