@@ -1,6 +1,7 @@
 # The browser build (emscripten): the show's own code over platform/web/ instead of the
-# desktop's platform/win32 and platform/bass, the software rasterizer with its SSE2 span
-# kernel compiled to WebAssembly SIMD, JPEG through stb_image, and the page around it.
+# desktop's platform/win32 and platform/bass, the GPU back end on WebGL 2, the software
+# rasterizer (its SSE2 span kernel compiled to WebAssembly SIMD) where WebGL 2 is missing,
+# JPEG through stb_image, and the page around it.
 # Tools, tests and content generators are not built here: the content is copied from the
 # desktop build's show folder (KELVARIN_WEB_CONTENT), which the page fetches.
 set(KELVARIN_WEB_CONTENT "" CACHE PATH "The desktop build's show folder (data, 3d/, Kelvarin.mp3)")
@@ -34,6 +35,7 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/raster/span_sse2.cpp
                             PROPERTIES COMPILE_OPTIONS -msse2)
 kelvarin_web_library(kv_d3d8 platform/d3d8 EXCLUDE png_io.cpp
                      EXTRA ${web_src}/png_unavailable.cpp DEPS kv_raster kv_win32)
+kelvarin_web_library(kv_gl platform/gl EXCLUDE egl_offscreen.cpp DEPS kv_d3d8 kv_raster)
 kelvarin_web_library(kv_d3dx8 platform/d3dx8 EXCLUDE jpeg_decode.cpp
                      EXTRA ${web_src}/jpeg_decode_stb.cpp DEPS kv_d3d8)
 # stb_image from Debian's libstb-dev, as source: only its own folder, not the system's
@@ -48,11 +50,11 @@ kelvarin_web_library(kv_audio audio DEPS kv_bass kv_win32 kv_app)
 kelvarin_web_library(kv_assets assets DEPS kv_archive kv_d3dx8 kv_gfx)
 kelvarin_web_library(kv_scenes scenes DEPS kv_assets kv_gfx kv_audio kv_d3dx8 kv_d3d8)
 
-add_executable(kelvarin ${web_src}/web_main.cpp
+add_executable(kelvarin ${web_src}/web_main.cpp ${web_src}/webgl_output.cpp
                ${PROJECT_SOURCE_DIR}/tools/capture/virtual_clock.cpp)
 target_include_directories(kelvarin PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(kelvarin PRIVATE kv_app kv_scenes kv_assets kv_audio kv_gfx kv_d3dx8
-                      kv_d3d8 kv_raster kv_archive kv_res kv_bass kv_win32)
+                      kv_gl kv_d3d8 kv_raster kv_archive kv_res kv_bass kv_win32)
 set_target_properties(kelvarin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELVARIN_WEB_DIR})
 target_link_options(kelvarin PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=1GB
@@ -60,7 +62,8 @@ target_link_options(kelvarin PRIVATE
   # (the platform never maps its first 64 KiB; WebAssembly's static data starts at 1 KiB).
   -sGLOBAL_BASE=65536
   -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_KelvarinStartShow,_KelvarinEndShow,_KelvarinDialogCommand
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_KelvarinStartShow,_KelvarinEndShow,_KelvarinDialogCommand,_KelvarinReadPicture
   -sEXPORTED_RUNTIME_METHODS=FS,HEAPU8
   --pre-js ${web_src}/page/page.js)
 set_property(TARGET kelvarin APPEND PROPERTY LINK_DEPENDS ${web_src}/page/page.js)

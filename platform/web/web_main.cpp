@@ -14,6 +14,7 @@
 #include <emscripten/html5.h>
 
 #include <cstring>
+#include <vector>
 
 #include "app/demo_main.h"
 #include "app/settings.h"
@@ -22,6 +23,7 @@
 #include "gfx/device.h"
 #include "platform/bass/bass.h"
 #include "platform/d3d8/d3d8.h"
+#include "platform/d3d8/device_impl.h"
 #include "platform/web/web_platform.h"
 #include "platform/win32/win32.h"
 #include "res/show_resources.h"
@@ -41,6 +43,12 @@ void PresentToShowWindow(HWND window, const std::uint32_t* pixels, int width, in
   PresentToWindow(window, pixels, width, height, src, dst);
 }
 
+// Whether Present shows anything on the page, on either canvas.
+void PresentsReachThePage(bool shown) {
+  D3DSetPresentHandler(shown ? PresentToShowWindow : nullptr, nullptr);
+  SetWebGlPresentsShown(shown);
+}
+
 // The frames of the capture's virtual clock from the first on, until the one whose SongPos
 // reaches `songPos`; only that last one is drawn and shown, and only when `drawIt`.
 // Frames nobody sees are not handed to the page either (a picture conversion each).
@@ -52,15 +60,11 @@ bool RunVirtualFramesTo(std::uint32_t songPos, bool drawIt) {
     const bool last = VirtualStreamBytes(frame, kVirtualFps) / kBytesPerSongPos >= songPos;
     const bool seen = last && drawIt;
     D3DSkipDrawing(Device, !seen);
-    D3DSetPresentHandler(seen ? PresentToShowWindow : nullptr, nullptr);
+    PresentsReachThePage(seen);
     const bool more = RunFrame();
-    if (last) {
-      D3DSetPresentHandler(PresentToShowWindow, nullptr);
-      return more;
-    }
-    if (!more) {
-      D3DSetPresentHandler(PresentToShowWindow, nullptr);
-      return false;
+    if (last || !more) {
+      PresentsReachThePage(true);
+      return last && more;
     }
   }
 }
@@ -163,6 +167,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void KelvarinStartShow(std::int32_t atSongPos,
     DemoSettings.noSound = true;
     BASS_SetNoOutput(TRUE);
   }
+  // The picture is drawn at the size it is shown at; a still at the capture's size.
+  int drawWidth = 640, drawHeight = 480;
+  if (atSongPos == kNoMark) {
+    drawWidth = EM_ASM_INT({ return Module.page.drawingSize($0)[0]; }, DemoSettings.fullScreen ? 1 : 0);
+    drawHeight = EM_ASM_INT({ return Module.page.drawingSize($0)[1]; }, DemoSettings.fullScreen ? 1 : 0);
+  }
+  UseWebGl2(drawWidth, drawHeight);
   if (atSongPos != kNoMark || fromSongPos > 0) {
     SetVirtualTickCount(kFirstTick);
     BASS_SetVirtualPosition(0);
@@ -172,6 +183,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void KelvarinStartShow(std::int32_t atSongPos,
     return;
   }
   emscripten_request_animation_frame(BeforeLoadingPicturePainted, nullptr);
+}
+
+// The back buffer as 0x00RRGGBB rows (for the page's tests: the same picture whichever
+// canvas shows it); its size in *width and *height. Null when no show is running.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint32_t* KelvarinReadPicture(int* width, int* height) {
+  static std::vector<std::uint32_t> pixels;
+  if (!Device || !D3DReadBackBuffer(Device, pixels)) return nullptr;
+  const BackendTarget& target = static_cast<DeviceImpl*>(Device)->backend().target();
+  *width = target.width;
+  *height = target.height;
+  return pixels.data();
 }
 
 // The page leaves a held still (Escape, or its own button).

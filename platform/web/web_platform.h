@@ -11,3 +11,11 @@
 // goes and `ended` gets the result. False when the template is unknown.
 bool OpenDialogOnPage(HINSTANCE instance, LPCSTR templateName, DLGPROC proc, LPARAM param,
                       void (*ended)(INT_PTR result));
+
+// Devices of the hardware types draw with WebGL 2 on the page's GL canvas from now on, at
+// `width` x `height` pixels (at least the device's size); the reference device stays in
+// software. False, with the software rasterizer and the 2D canvas chosen, where the page
+// has no WebGL 2.
+bool UseWebGl2(int width, int height);
+// False: the WebGL back end's presents leave the canvas alone (frames nobody sees).
+void SetWebGlPresentsShown(bool shown);

@@ -130,7 +130,7 @@ test('#t=SECONDS starts the live show at that moment', async () => {
   await close();
 });
 
-// PSNR of the page's canvas against the desktop's frame, both read in the page.
+// PSNR of the page's back buffer against the desktop's frame, both read in the page.
 async function psnrAgainst(page, pngUrl) {
   return page.evaluate(async (url) => {
     const image = new Image();
@@ -141,10 +141,11 @@ async function psnrAgainst(page, pngUrl) {
     reference.height = image.height;
     const rc = reference.getContext('2d');
     rc.drawImage(image, 0, 0);
-    const screen = document.getElementById('screen');
-    if (screen.width !== image.width || screen.height !== image.height)
-      return { error: `sizes differ: ${screen.width}x${screen.height} and ${image.width}x${image.height}` };
-    const a = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    const picture = Module.page.readPicture();
+    if (!picture) return { error: 'no picture' };
+    if (picture.width !== image.width || picture.height !== image.height)
+      return { error: `sizes differ: ${picture.width}x${picture.height} and ${image.width}x${image.height}` };
+    const a = picture.data;
     const b = rc.getImageData(0, 0, image.width, image.height).data;
     let sum = 0, differing = 0;
     for (let i = 0; i < a.length; i += 4) {
@@ -153,7 +154,8 @@ async function psnrAgainst(page, pngUrl) {
       if (d) differing++;
     }
     const mse = sum / (a.length / 4 * 3);
-    return { psnr: mse === 0 ? Infinity : 10 * Math.log10(255 * 255 / mse), differing };
+    return { psnr: mse === 0 ? Infinity : 10 * Math.log10(255 * 255 / mse), differing,
+      renderer: window.kelvarinStats.renderer };
   }, pngUrl);
 }
 
@@ -167,7 +169,8 @@ test('single frames from the address match the desktop\'s frames at the same Son
       assert.ok(await page.evaluate(() => window.kelvarinStats.stillSongPos) >= songPos);
       const result = await psnrAgainst(page, `${root}full/native/at-${songPos}.png`);
       assert.ok(!result.error, result.error);
-      t.diagnostic(`SongPos ${songPos}: PSNR ${result.psnr.toFixed(2)} dB, ${result.differing} pixels differ`);
+      t.diagnostic(`SongPos ${songPos}: PSNR ${result.psnr.toFixed(2)} dB, ${result.differing} pixels differ ` +
+        `(page: ${result.renderer}; desktop: ${process.env.KELVARIN_REFERENCE || 'gpu'})`);
       assert.ok(result.psnr >= MIN_PSNR_DB, `PSNR ${result.psnr.toFixed(2)} dB`);
       // The still is held until Escape, which brings the page back.
       await page.keyboard.press('Escape');

@@ -45,9 +45,16 @@ make_site() {
 }
 make_site full
 mkdir -p "$work/full/native"
-if ! (cd "$build/show" && "$capture" --at "$stills" --png "$work/full/native/at" >/dev/null 2>&1); then
-  echo "web tests: kelvarin-capture could not render the reference frames" >&2
-  exit 1
+# The desktop's GPU path renders the reference frames (the page draws with WebGL 2); where
+# no OpenGL can be had offscreen, the fast software rasterizer does.
+reference=gpu
+if ! (cd "$build/show" && "$capture" --device gpu --at "$stills" --png "$work/full/native/at" >/dev/null 2>&1); then
+  reference=hal
+  echo "web tests: no offscreen OpenGL here; the reference frames come from the fast software rasterizer"
+  if ! (cd "$build/show" && "$capture" --device hal --at "$stills" --png "$work/full/native/at" >/dev/null 2>&1); then
+    echo "web tests: kelvarin-capture could not render the reference frames" >&2
+    exit 1
+  fi
 fi
 make_site nodata
 rm "$work/nodata/data"
@@ -73,4 +80,4 @@ if [ -z "$url" ]; then
 fi
 
 cd "$here"
-KELVARIN_WEB_URL="$url" KELVARIN_STILLS="$stills" node --test --test-reporter=spec ${KELVARIN_WEB_TESTS:+--test-name-pattern="$KELVARIN_WEB_TESTS"} page.test.js
+KELVARIN_WEB_URL="$url" KELVARIN_STILLS="$stills" KELVARIN_REFERENCE="$reference" node --test --test-reporter=spec ${KELVARIN_WEB_TESTS:+--test-name-pattern="$KELVARIN_WEB_TESTS"} page.test.js

@@ -290,6 +290,36 @@ Module.page = (function () {
       const pixels = new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4);
       this.context2d.putImageData(new ImageData(pixels, width, height), 0, 0);
     },
+    // Which canvas shows the show: WebGL 2's, or the 2D one that software pictures go to.
+    useGlCanvas(gl, renderer) {
+      $('screen-gl').hidden = !gl;
+      $('screen').hidden = !!gl;
+      stats.renderer = renderer;
+    },
+    // Device pixels of the largest 4:3 picture the stage (the window, or the screen in full
+    // screen) can show, at least the show's 640 x 480.
+    drawingSize(fullScreen) {
+      const ratio = window.devicePixelRatio || 1;
+      const w = (fullScreen ? screen.width : window.innerWidth) * ratio;
+      const h = (fullScreen ? screen.height : window.innerHeight) * ratio;
+      const width = Math.max(640, Math.floor(Math.min(w, h * 4 / 3) / 4) * 4);
+      return [width, width * 3 / 4];
+    },
+    // The back buffer as canvas pixels (tests compare it with the desktop's frames).
+    readPicture() {
+      const sizes = _malloc(8);
+      const pointer = Module._KelvarinReadPicture(sizes, sizes + 4);
+      const width = HEAP32[sizes >> 2], height = HEAP32[(sizes >> 2) + 1];
+      _free(sizes);
+      if (!pointer) return null;
+      const rgba = new Uint8ClampedArray(width * height * 4);
+      const words = HEAPU32.subarray(pointer >> 2, (pointer >> 2) + width * height);
+      for (let i = 0; i < words.length; i++) {
+        const p = words[i];
+        rgba[4 * i] = (p >> 16) & 255; rgba[4 * i + 1] = (p >> 8) & 255; rgba[4 * i + 2] = p & 255; rgba[4 * i + 3] = 255;
+      }
+      return new ImageData(rgba, width, height);
+    },
     hideCursor(hide) { $('stage').classList.toggle('no-cursor', !!hide); },
     enterFullscreen() {
       if (start.atSongPos >= 0) return;  // a still is shown in the page
