@@ -14,20 +14,21 @@ const root = process.env.KELVARIN_WEB_URL;
 const stills = (process.env.KELVARIN_STILLS || '').split(',').filter(Boolean).map(Number);
 const MIN_PSNR_DB = 35;
 
-let browser;
-test.before(async () => {
-  browser = await chromium.launch({
-    executablePath: process.env.KELVARIN_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--no-first-run', '--disable-quic', '--autoplay-policy=no-user-gesture-required'],
-  });
+// WebGL 2 comes from Chromium's software GL (SwiftShader through ANGLE); a second browser
+// has WebGL switched off, for the software fallback.
+const launch = (extra) => chromium.launch({
+  executablePath: process.env.KELVARIN_CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', '--disable-quic', '--autoplay-policy=no-user-gesture-required', ...extra],
 });
+let browser;
+test.before(async () => { browser = await launch([]); });
 test.after(async () => { if (browser) await browser.close(); });
 
-async function openPage(url) {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+async function openPage(url, inBrowser = browser) {
+  const context = await inBrowser.newContext({ viewport: { width: 1024, height: 768 } });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -178,6 +179,36 @@ test('single frames from the address match the desktop\'s frames at the same Son
       assert.deepStrictEqual(errors, []);
       await close();
     });
+  }
+});
+
+test('without WebGL the page draws in software into its 2D canvas', async () => {
+  const noWebgl = await launch(['--disable-webgl', '--disable-webgl2']);
+  try {
+    const songPos = stills[Math.floor(stills.length / 2)];
+    const { page, errors, close } = await openPage(`${root}full/#at=${songPos}&run`, noWebgl);
+    await waitForState(page, ['still', 'message'], 180000);
+    const shown = await page.evaluate(() => ({
+      renderer: window.kelvarinStats.renderer,
+      canvas2d: !document.getElementById('screen').hidden,
+      canvasGl: !document.getElementById('screen-gl').hidden,
+    }));
+    assert.ok(/^software/.test(shown.renderer), shown.renderer);
+    assert.deepStrictEqual([shown.canvas2d, shown.canvasGl], [true, false]);
+    // The 2D canvas holds the picture, the same as the back buffer.
+    const same = await page.evaluate(() => {
+      const screen = document.getElementById('screen');
+      const a = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+      const b = Module.page.readPicture().data;
+      return a.length === b.length && a.every((v, i) => v === b[i]);
+    });
+    assert.ok(same, 'the canvas shows the back buffer');
+    const result = await psnrAgainst(page, `${root}full/native/at-${songPos}.png`);
+    assert.ok(result.psnr >= MIN_PSNR_DB, `PSNR ${result.psnr.toFixed(2)} dB`);
+    assert.deepStrictEqual(errors, []);
+    await close();
+  } finally {
+    await noWebgl.close();
   }
 });
 
