@@ -4,7 +4,8 @@
 // Escape sends IDCANCEL. The form's controls are the dialog's state: the control
 // messages read and write them. Depends on emscripten.h, web_window.h and the page's
 // script (Module.page.dialog*). Limits: buttons, check boxes, radio buttons, group boxes,
-// text and bitmap statics, and drop-down lists; radio buttons group between WS_GROUP marks.
+// text and bitmap statics, and drop-down lists; radio buttons group between WS_GROUP marks;
+// dialogs without a user interface (CreateDialogRecord, for tests) are the desktop's only.
 #include <emscripten.h>
 
 #include <vector>
@@ -126,6 +127,8 @@ bool OpenDialogOnPage(HINSTANCE instance, LPCSTR templateName, DLGPROC proc, LPA
   return true;
 }
 
+// A page cannot wait for a modal dialog: -1, "cannot be shown", as the platform answers
+// where it has no display. The page opens its dialogs with OpenDialogOnPage.
 INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM) { return -1; }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
@@ -140,8 +143,6 @@ bool DialogEnded(HWND dialog, INT_PTR* result) {
   if (result) *result = dialog->dialogResult;
   return true;
 }
-
-HWND CreateDialogRecord(const DialogTemplate*, DLGPROC, LPARAM) { return nullptr; }
 
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsOpenDialog(dialog)) return 0;
