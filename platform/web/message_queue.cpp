@@ -4,8 +4,12 @@
 // Depends on emscripten/html5.h and web_window.h. Limits: keys go to the one live
 // top-level window; leaving full screen by the browser's own Escape (which the page never
 // sees as a key) is reported as an Escape press, so that it ends the show as Escape does.
+// A key released within one frame of its press (a quick tap while frames are slow) would
+// be pressed and released in the same round of PeekMessage calls and never be seen down:
+// its release waits for the next round (a round ends when PeekMessage finds nothing).
 #include <emscripten/html5.h>
 
+#include <bitset>
 #include <deque>
 
 #include "platform/web/web_window.h"
@@ -25,6 +29,12 @@ std::deque<MSG>& Input() {
 bool listening = false;
 HWND keyWindow = nullptr;  // the top-level window that gets the keys
 bool wasFullscreen = false;
+
+// Keys whose press was handed out in the current round of PeekMessage calls.
+std::bitset<256> pressedThisRound;
+
+bool IsRelease(const MSG& m) { return m.message == WM_KEYUP || m.message == WM_SYSKEYUP; }
+bool IsPress(const MSG& m) { return m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN; }
 
 bool InFilter(UINT message, UINT filterMin, UINT filterMax) {
   return (filterMin == 0 && filterMax == 0) || (message >= filterMin && message <= filterMax);
@@ -105,11 +115,17 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
     for (auto it = queue->begin(); it != queue->end(); ++it) {
       if ((window && it->hwnd != window) || !InFilter(it->message, filterMin, filterMax))
         continue;
+      const std::size_t key = it->wParam & 0xFF;
+      if (queue == &Input() && IsRelease(*it) && pressedThisRound[key]) break;  // next round
       *message = *it;
-      if (removeMsg & PM_REMOVE) queue->erase(it);
+      if (removeMsg & PM_REMOVE) {
+        if (queue == &Input() && IsPress(*it)) pressedThisRound[key] = true;
+        queue->erase(it);
+      }
       return TRUE;
     }
   }
+  pressedThisRound.reset();
   return FALSE;
 }
 

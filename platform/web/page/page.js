@@ -394,7 +394,7 @@ Module.page = (function () {
           }, 300);
         });
       }
-      stats.state = 'running';
+      stats.state = 'starting';
       setStatus('');
       if (!stats.runPressedAt) stats.runPressedAt = performance.now();
       Module._KelvarinStartShow(start.atSongPos, start.fromSongPos);
@@ -402,7 +402,11 @@ Module.page = (function () {
     startFailed() {
       if ($('message').hidden) page.showMessage('Error', 'The show could not start');
     },
-    firstFrameShown(ms) { stats.firstFrameMs = performance.now() - stats.runPressedAt; stats.firstFrameInShowMs = ms; },
+    firstFrameShown(ms) {
+      stats.firstFrameMs = performance.now() - stats.runPressedAt;
+      stats.firstFrameInShowMs = ms;
+      if (stats.state === 'starting') stats.state = 'running';
+    },
     frameShown(songPos) {
       stats.frames++;
       stats.songPos = songPos;
