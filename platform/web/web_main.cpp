@@ -1,8 +1,9 @@
 // The show's program in the browser. The page calls main once the module is ready: it
 // opens the setup dialog as a form. After RUN the page fetches the content into the
-// module's file system and calls KelvarinStartShow, which starts the show as the desktop
-// does and then runs one frame per animation frame of the page (the browser must get
-// control back between frames). At the show's end the page is told and goes back to its
+// module's file system and calls KelvarinStartShow, which chooses WebGL 2 or the software
+// fallback, starts the show as the desktop does but in two halves with the page painted
+// between them (so that the loading picture is seen), and then runs one frame per
+// animation frame of the page (the browser must get control back between frames). At the show's end the page is told and goes back to its
 // start, as a new run of the program would.
 // A start point from the page's address: `at` shows the single frame at that SongPos as
 // the capture program writes it (its virtual clock, 60 frames a second, every frame
@@ -29,6 +30,8 @@
 #include "res/show_resources.h"
 #include "tools/capture/virtual_clock.h"
 
+extern "C" void KelvarinEndShow();
+
 namespace {
 
 constexpr int kVirtualFps = 60;       // the capture program's default rate
@@ -52,7 +55,7 @@ void PresentsReachThePage(bool shown) {
 // The frames of the capture's virtual clock from the first on, until the one whose SongPos
 // reaches `songPos`; only that last one is drawn and shown, and only when `drawIt`.
 // Frames nobody sees are not handed to the page either (a picture conversion each).
-// False when the show ended before.
+// False when the show ended before it got there.
 bool RunVirtualFramesTo(std::uint32_t songPos, bool drawIt) {
   for (std::uint64_t frame = 0;; ++frame) {
     SetVirtualTickCount(kFirstTick + VirtualTickOffset(frame, kVirtualFps));
@@ -64,7 +67,7 @@ bool RunVirtualFramesTo(std::uint32_t songPos, bool drawIt) {
     const bool more = RunFrame();
     if (last || !more) {
       PresentsReachThePage(true);
-      return last && more;
+      return last;
     }
   }
 }
@@ -116,17 +119,17 @@ void FinishStart() {
   }
   StartFrameClock();
   if (startPoint.atSongPos != kNoMark) {
-    RunVirtualFramesTo(static_cast<std::uint32_t>(startPoint.atSongPos), true);
+    if (!RunVirtualFramesTo(static_cast<std::uint32_t>(startPoint.atSongPos), true)) {
+      KelvarinEndShow();  // past the show's end: nothing to hold
+      return;
+    }
     ReportFirstFrame();
     EM_ASM({ Module.page.holdingStill($0); }, DemoClock.SongPos);
     return;  // the page calls KelvarinEndShow when the still is left
   }
   if (startPoint.fromSongPos > 0) {
     if (!RunVirtualFramesTo(static_cast<std::uint32_t>(startPoint.fromSongPos), false)) {
-      ClearVirtualTickCount();
-      BASS_ClearVirtualPosition();
-      ShutdownShow();
-      EM_ASM({ Module.page.showEnded(); });
+      KelvarinEndShow();
       return;
     }
     // The live clocks go on from where the virtual ones stopped: the tick keeps the
@@ -196,11 +199,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::uint32_t* KelvarinReadPicture(int* wi
   return pixels.data();
 }
 
-// The page leaves a held still (Escape, or its own button).
+// The page leaves a held still (Escape); also the end of a start point past the show's end.
 extern "C" EMSCRIPTEN_KEEPALIVE void KelvarinEndShow() {
+  ShutdownShow();  // first: with the stream gone, clearing the virtual clock sounds nothing
   ClearVirtualTickCount();
   BASS_ClearVirtualPosition();
-  ShutdownShow();
   EM_ASM({ Module.page.showEnded(); });
 }
 

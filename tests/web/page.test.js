@@ -132,6 +132,17 @@ test('#t=SECONDS starts the live show at that moment', async () => {
   await close();
 });
 
+test('a moment past the show\'s end brings the page back instead of holding a frame', async () => {
+  for (const address of ['#at=99999&run', '#t=100000&run']) {
+    const { page, errors, close } = await openPage(root + 'full/' + address);
+    // Back at the page's start: its address without the moment, the form showing.
+    await page.waitForFunction(() => location.hash === '' && window.kelvarinStats &&
+      window.kelvarinStats.state === 'dialog', null, { timeout: 120000 });
+    assert.deepStrictEqual(errors, []);
+    await close();
+  }
+});
+
 // PSNR of the page's back buffer against the desktop's frame, both read in the page.
 async function psnrAgainst(page, pngUrl) {
   return page.evaluate(async (url) => {
