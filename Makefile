@@ -8,7 +8,7 @@ JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps configure build show run test sanitize fuzz bench clean
+.PHONY: all deps configure build show run test sanitize fuzz bench clean web serve-web test-web
 
 all: build
 
@@ -51,8 +51,27 @@ fuzz: deps
 bench: build
 	@for b in $(BUILD)/bin/bench-*; do [ -x "$$b" ] && "$$b"; done
 
+# The browser build (platform/web/): page, script, WebAssembly module and the show's content
+# (copied from $(BUILD)/show) in $(BUILD)/web/. Debian's emscripten runs its JavaScript
+# optimiser with Debian's node modules, hence NODE_PATH.
+WEB_BUILD ?= build-web
+WEB_ENV   := NODE_PATH=/usr/share/nodejs
+web: show
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DKELVARIN_WEB_DIR=$(abspath $(BUILD))/web -DKELVARIN_WEB_CONTENT=$(abspath $(BUILD))/show \
+	  $(CMAKE_FLAGS) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	@python3 scripts/serve-web.py --dir $(BUILD)/web
+
+# The page in headless Chromium against the desktop build's frames.
+test-web: web
+	@cmake --build $(BUILD) -j $(JOBS) --target kelvarin-capture
+	@./tests/web/run.sh $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
 
 # Installing and packaging (dist/). `make install PREFIX=P` lays out P/bin, P/share/kelvarin
 # and the desktop files and manual pages; `make deb` builds $(BUILD)/kelvarin_VERSION_ARCH.deb

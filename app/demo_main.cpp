@@ -59,6 +59,10 @@ void StartPlayback() {
 }  // namespace
 
 bool StartShow(HINSTANCE instance, int showCommand) {
+  return BeginShow(instance, showCommand) && FinishShow();
+}
+
+bool BeginShow(HINSTANCE instance, int showCommand) {
   DemoSettings.bitDepth = DemoSettings.bitDepth == 0 ? 16 : 32;
   if (!CreateMainWindow(instance)) return false;
   if (!InitMusic("Kelvarin.mp3")) {
@@ -84,6 +88,10 @@ bool StartShow(HINSTANCE instance, int showCommand) {
     FatalError("Failed to create the matrix stack");
     return false;
   }
+  return true;
+}
+
+bool FinishShow() {
   if (!LoadTextureBank()) {
     // The loading screen's mesh and matrix stack go too, so nothing outlives the failure.
     ReleaseMeshBank();

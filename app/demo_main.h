@@ -16,6 +16,12 @@ int DemoMain(HINSTANCE instance, int showCommand);
 // device, loading screen, banks, scene init, playback. False when it failed: the message
 // has been shown and everything made so far released.
 bool StartShow(HINSTANCE instance, int showCommand);
+// StartShow's two halves, for a caller that must let the loading picture be seen between
+// them (a browser shows nothing until the page's script returns): BeginShow up to the
+// loading picture, FinishShow the banks, the scenes' init and playback. Each false as
+// StartShow; FinishShow only after BeginShow succeeded.
+bool BeginShow(HINSTANCE instance, int showCommand);
+bool FinishShow();
 // Takes the loop's start tick; call right before the first frame.
 void StartFrameClock();
 // One frame: tick, messages, SongPos, updates, clear, render, Present. Returns false

@@ -23,7 +23,13 @@ packages=(
   sox                               # test audio for the archive writer's measurements
   desktop-file-utils appstream man-db  # checks of the installed tree (dist/)
   dpkg-dev lintian                  # the Debian package: dpkg-shlibdeps, dpkg-deb, lintian
+  # The browser build and its tests: emscripten (its JavaScript optimiser needs acorn),
+  # stb_image as the module's JPEG decoder, headless Chromium to drive the page.
+  emscripten node-acorn libstb-dev chromium
 )
+# The page's test driver comes from npm; Debian's npm only where no npm is installed
+# (a Node.js from elsewhere brings its own, and Debian's would conflict with it).
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -43,6 +43,28 @@ class GlTexture final : public BackendTexture {
   std::weak_ptr<int> owner_;
 };
 
+// Streamed bytes go straight into the ring where the buffer can be mapped without waiting;
+// WebGL 2 cannot map buffers, so there they are gathered in memory of ours and copied in.
+#if defined(__EMSCRIPTEN__)
+std::vector<std::uint8_t>& StreamScratch() {
+  static std::vector<std::uint8_t> scratch;
+  return scratch;
+}
+void* BeginStreamWrite(GLenum, GLintptr, GLsizeiptr bytes) {
+  StreamScratch().resize(static_cast<std::size_t>(bytes));
+  return StreamScratch().data();
+}
+void EndStreamWrite(GLenum binding, GLintptr at, GLsizeiptr bytes) {
+  glBufferSubData(binding, at, bytes, StreamScratch().data());
+}
+#else
+void* BeginStreamWrite(GLenum binding, GLintptr at, GLsizeiptr bytes) {
+  constexpr GLbitfield kWrite = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
+  return glMapBufferRange(binding, at, bytes, kWrite);
+}
+void EndStreamWrite(GLenum binding, GLintptr, GLsizeiptr) { glUnmapBuffer(binding); }
+#endif
+
 GLenum ColorFormat(D3DFORMAT f) {
   switch (f) {
     case D3DFMT_R5G6B5: return GL_RGB565;
@@ -562,16 +584,15 @@ bool GlBackend::Stream(const D3DMeshVertex* vertices, std::uint32_t vertexCount,
     used += (bytes + 15) & ~GLsizeiptr{15};
     return at;
   };
-  constexpr GLbitfield kWrite = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
   glBindBuffer(GL_ARRAY_BUFFER, vertexRing_);
   const GLintptr vertexAt = reserve(GL_ARRAY_BUFFER, vertexBytes, vertexRingSize_, vertexRingUsed_);
-  void* vertexTarget = glMapBufferRange(GL_ARRAY_BUFFER, vertexAt, vertexBytes, kWrite);
+  void* vertexTarget = BeginStreamWrite(GL_ARRAY_BUFFER, vertexAt, vertexBytes);
   if (!vertexTarget) return false;
   std::memcpy(vertexTarget, vertices + lowest, static_cast<std::size_t>(vertexBytes));
-  glUnmapBuffer(GL_ARRAY_BUFFER);
+  EndStreamWrite(GL_ARRAY_BUFFER, vertexAt, vertexBytes);
 
   const GLintptr indexAt = reserve(GL_ELEMENT_ARRAY_BUFFER, indexBytes, indexRingSize_, indexRingUsed_);
-  auto* out = static_cast<std::uint32_t*>(glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, indexAt, indexBytes, kWrite));
+  auto* out = static_cast<std::uint32_t*>(BeginStreamWrite(GL_ELEMENT_ARRAY_BUFFER, indexAt, indexBytes));
   if (!out) return false;
   std::uint32_t written = 0;
   for (std::uint64_t i = 0; i < std::uint64_t{triangleCount} * 3; i += 3) {
@@ -580,7 +601,7 @@ bool GlBackend::Stream(const D3DMeshVertex* vertices, std::uint32_t vertexCount,
     out[written] = a - lowest, out[written + 1] = b - lowest, out[written + 2] = c - lowest;
     written += 3;
   }
-  glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+  EndStreamWrite(GL_ELEMENT_ARRAY_BUFFER, indexAt, indexBytes);
 
   const auto stride = static_cast<GLsizei>(sizeof(D3DMeshVertex));
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(vertexAt));
@@ -717,9 +738,17 @@ bool GlBackend::FinishReadBack(std::vector<std::uint32_t>& pixels) {
   --packPending_;
   const GLsizeiptr bytes = static_cast<GLsizeiptr>(target_.width) * target_.height * 4;
   glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffers_[oldest]);
+#if defined(__EMSCRIPTEN__)
+  // WebGL 2 cannot map buffers; it copies them out instead.
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(bytes));
+  glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, bytes, rgba.data());
+  const void* mapped = rgba.data();
+  ConvertPixels(rgba.data(), pixels);
+#else
   const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT);
   if (mapped) ConvertPixels(static_cast<const std::uint8_t*>(mapped), pixels);
   glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+#endif
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
   return mapped != nullptr;
 }

@@ -89,7 +89,11 @@ class WorkerPool {
  private:
   // About 50 microseconds of polling before a thread sleeps.
   static constexpr int kSpins = 1000;
-  static void Pause() { __builtin_ia32_pause(); }
+  static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
 
   void Loop(int index) {
     unsigned seen = 0;
@@ -191,11 +195,22 @@ SpanTriangle KernelTriangle(const ScreenTriangle& t) {
                       {plane(t.tex[0]), plane(t.tex[1])}, t.x0, t.y0};
 }
 
+// The AVX2 kernel where the processor has it. Elsewhere than x86 the SSE2 kernel is what
+// the compiler makes of its intrinsics (WebAssembly SIMD in the browser build).
+SpanShader (*ChooseSpanShaderSelector(bool useAvx2))(const SpanParams&) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (useAvx2 && __builtin_cpu_supports("avx2")) return SelectSpanShaderAvx2;
+#else
+  (void)useAvx2;
+#endif
+  return SelectSpanShaderSse2;
+}
+
 class FastRasterizer final : public Rasterizer {
  public:
   FastRasterizer(int threads, bool useAvx2)
       : pool_(std::max(0, threads - 1)),
-        selectShader_(useAvx2 && __builtin_cpu_supports("avx2") ? SelectSpanShaderAvx2 : SelectSpanShaderSse2) {}
+        selectShader_(ChooseSpanShaderSelector(useAvx2)) {}
 
   void DrawTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
                      std::uint32_t vertexCount, const std::uint32_t* indices,
