@@ -96,15 +96,26 @@ int WaitAtMost(pid_t pid, std::chrono::milliseconds limit) {
   return status;
 }
 
-// Waits up to `limit` for `ready`; whether it came.
+// Waits up to `limit` for `ready`, looking every `step`; whether it came.
 template <typename Ready>
-bool Await(Ready ready, std::chrono::milliseconds limit) {
+bool Await(Ready ready, std::chrono::milliseconds limit,
+           std::chrono::milliseconds step = std::chrono::milliseconds(20)) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!ready()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(step);
   }
   return true;
+}
+
+// Whether `pid` has a file named `name` open right now.
+bool OpensFile(pid_t pid, const std::string& name) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const fs::path target = fs::read_symlink(entry.path(), error);
+    if (!error && target.filename() == name) return true;
+  }
+  return false;
 }
 
 std::size_t PngsIn(const fs::path& folder) {
@@ -199,13 +210,17 @@ TEST_F(CaptureSignals, ContentThatIsNoRegularFileIsRefusedWithTheUsualMessage) {
 
 TEST_F(CaptureSignals, ASignalBeforeTheFirstFrameWrittenEndsTheRunAndLeavesNothing) {
   if (!ProgramOnPath("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
-  // 0.3 s in, the soundtrack is being decoded or the content loaded.
   const fs::path video = dir_ / "v.mp4", log = dir_ / "log";
   const pid_t pid = StartCapture({"--show-dir", kShow.string(), "--fps", "10", "--from", "1300", "--out",
                                   video.string()}, log, false);
   ASSERT_GT(pid, 0);
-  std::this_thread::sleep_for(300ms);
+  // The signal comes while the soundtrack is open (being decoded for the video, or opened by
+  // the show's start-up): a moment that always lies before the first frame, however fast
+  // the machine. A sleep of a fixed length could not promise that.
+  const bool soundtrackOpen = Await(
+      [&] { return OpensFile(pid, "Kelvarin.mp3") || Gone(pid); }, 10s, 1ms);
   kill(pid, SIGTERM);
+  ASSERT_TRUE(soundtrackOpen) << "the capture never opened its soundtrack";
   const int status = WaitAtMost(pid, 5s);
   ASSERT_NE(status, -1) << "still running 5 s after SIGTERM";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << Slurp(log);
