@@ -24,10 +24,12 @@ cmake --build "$host" -j "$jobs" --target show kelvarin-capture kelvarin-meshes 
 cp -a "$host/show/Kelvarin.mp3" "$host/show/data" "$host/show/3d" "$arm/show/"
 
 # Every test that runs through the emulator. Left out: the end-to-end tests that need a
-# display, and the test scripts that start the built programs themselves (they would need
-# the kernel to hand arm64 programs to qemu, which containers often do not allow).
+# display, and the tests that start the built programs themselves (they would need the
+# kernel to hand arm64 programs to qemu, which containers often do not allow); the capture
+# program is run on arm64 below.
 echo "arm64 tests under qemu:"
-(cd "$arm" && ctest --output-on-failure -j "$jobs" -E '^(e2e_show|e2e_fullscreen|arc_tool|archive_writer_tool|program_conventions)$')
+(cd "$arm" && ctest --output-on-failure -j "$jobs" \
+   -E '^(e2e_show|e2e_fullscreen|arc_tool|archive_writer_tool|program_conventions|CaptureRun\..*)$')
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
