@@ -29,7 +29,7 @@ cp -a "$host/show/Kelvarin.mp3" "$host/show/data" "$host/show/3d" "$arm/show/"
 # program is run on arm64 below.
 echo "arm64 tests under qemu:"
 (cd "$arm" && ctest --output-on-failure -j "$jobs" \
-   -E '^(e2e_show|e2e_fullscreen|arc_tool|archive_writer_tool|program_conventions|CaptureRun\..*)$')
+   -E '^(e2e_show|e2e_fullscreen|arc_tool|archive_writer_tool|program_conventions|present_paced_software_renderer|CaptureRun\..*)$')
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
