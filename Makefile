@@ -71,7 +71,7 @@ test-web: web
 	@./tests/web/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(PLAIN_BUILD) $(ARM64_BUILD)
 
 # Installing and packaging (dist/). `make install PREFIX=P` lays out P/bin, P/share/kelvarin
 # and the desktop files and manual pages; `make deb` builds $(BUILD)/kelvarin_VERSION_ARCH.deb
@@ -88,3 +88,23 @@ deb: build
 
 deb-check: build
 	@./dist/check-deb.sh "$$(./dist/make-deb.sh $(BUILD) $(DEB_ARCH))"
+
+# Other architectures. `test-plain`: the tests of the fast paths (span shaders, decoder,
+# CRC-32, capture's conversions) in a build without SIMD, as on targets other than x86-64
+# and AArch64. `cross-arm64`: everything cross-compiled for arm64 into build-arm64/, its
+# tests run under qemu-user, and a stretch of the show captured on both builds, compared
+# byte for byte (scripts/cross-arm64.sh).
+PLAIN_BUILD ?= build-plain
+ARM64_BUILD ?= build-arm64
+PLAIN_TESTS := raster/raster_tests archive/archive_tests capture/capture_units_test
+
+.PHONY: test-plain cross-arm64
+
+test-plain: deps
+	@cmake -S . -B $(PLAIN_BUILD) -G Ninja -DKELVARIN_SIMD=OFF -DKELVARIN_BENCH=OFF -DKELVARIN_CONTENT=OFF \
+	  $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(PLAIN_BUILD) -j $(JOBS) --target $(notdir $(PLAIN_TESTS))
+	@for t in $(PLAIN_TESTS); do (cd $(PLAIN_BUILD)/tests/$$(dirname $$t) && ./$$(basename $$t) --gtest_brief=1) || exit 1; done
+
+cross-arm64: configure
+	@JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" ./scripts/cross-arm64.sh $(BUILD) $(ARM64_BUILD)

@@ -1,7 +1,10 @@
 #include "archive/crc32.h"
 
-#if defined(__x86_64__)
+#if KELVARIN_SIMD_X86_64
 #include <immintrin.h>
+#elif KELVARIN_SIMD_AARCH64
+#include <arm_acle.h>
+#include <cstring>
 #endif
 
 #include "archive/cpu_features.h"
@@ -20,7 +23,7 @@ constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeSliceTables() {
 
 constexpr auto Slices = MakeSliceTables();
 
-#if defined(__x86_64__)
+#if KELVARIN_SIMD_X86_64
 // Folding by carry-less multiplication: four 128-bit lanes take in 64 bytes per step, each
 // lane multiplied forward by x^512 (mod the polynomial) and added to the next data; then the
 // lanes are folded into one, 16 more bytes at a time, and the 128-bit remainder is reduced to
@@ -64,6 +67,19 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t FoldCrc32(std::uint32_t v
   t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), poly, 0x00);
   return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
 }
+#elif KELVARIN_SIMD_AARCH64
+// AArch64's CRC32 instructions use this CRC's polynomial and bit order and, like the
+// tables, no inversion: eight bytes (little-endian) per instruction, then single bytes.
+__attribute__((target("+crc"))) std::uint32_t InstructionCrc32(std::uint32_t value, const std::uint8_t* p,
+                                                               std::uint32_t count) {
+  for (; count >= 8; count -= 8, p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    value = __crc32d(value, word);
+  }
+  for (; count > 0; --count) value = __crc32b(value, *p++);
+  return value;
+}
 #endif
 
 }  // namespace
@@ -81,13 +97,16 @@ std::uint32_t Crc32UpdateBySlices(std::uint32_t value, const void* bytes, std::u
 }
 
 std::uint32_t Crc32Update(std::uint32_t value, const void* bytes, std::uint32_t count) {
-#if defined(__x86_64__)
+#if KELVARIN_SIMD_X86_64
   static const bool folding = CpuHasCarrylessMultiply();
   if (folding && count >= 64) {
     const std::uint32_t whole = count & ~15u;
     value = FoldCrc32(value, static_cast<const std::uint8_t*>(bytes), whole);
     return Crc32UpdateBySlices(value, static_cast<const std::uint8_t*>(bytes) + whole, count - whole);
   }
+#elif KELVARIN_SIMD_AARCH64
+  static const bool instructions = CpuHasCrc32Instructions();
+  if (instructions) return InstructionCrc32(value, static_cast<const std::uint8_t*>(bytes), count);
 #endif
   return Crc32UpdateBySlices(value, bytes, count);
 }

@@ -20,8 +20,9 @@ constexpr std::array<std::uint32_t, 256> MakeCrc32Table() {
 // Built at compile time, so it is ready before any read or key set-up runs.
 inline constexpr std::array<std::uint32_t, 256> Crc32Table = kv_archive_detail::MakeCrc32Table();
 
-// Advances the running value over `count` bytes; no inversion inside. Long runs are folded
-// with carry-less multiplication where the processor has it, the rest eight bytes at a time.
+// Advances the running value over `count` bytes; no inversion inside. On x86-64 long runs
+// are folded with carry-less multiplication where the processor has it, on AArch64 the
+// CRC32 instructions take eight bytes at a time; otherwise the tables do.
 std::uint32_t Crc32Update(std::uint32_t value, const void* bytes, std::uint32_t count);
 // The same with table look-ups only, on every processor.
 std::uint32_t Crc32UpdateBySlices(std::uint32_t value, const void* bytes, std::uint32_t count);

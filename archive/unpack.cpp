@@ -218,11 +218,11 @@ std::uint32_t FastWriteLimit(const UnpackState& u) {
 
 enum class FastResult { Done, Failed };
 
-// The fast loops are built twice: for every x86-64, and for processors with BMI2, whose
+// On x86-64 the fast loops are built twice: for every processor, and for those with BMI2, whose
 // shifts by a register amount take any register (the bit register is shifted by a variable
 // amount at every symbol). The first decoding picks one (see FastSteps); both give the same
 // results.
-#if defined(__x86_64__)
+#if KELVARIN_SIMD_X86_64
 #define KV_BMI2 __attribute__((target("bmi2")))
 #endif
 
@@ -379,7 +379,7 @@ struct FastLoops {
 
 constexpr FastLoops PlainLoops{[] { return FastLz(); }, [] { return FastAudio<true>(); },
                                [] { return FastAudio<false>(); }};
-#if defined(__x86_64__)
+#if KELVARIN_SIMD_X86_64
 KV_BMI2 FastResult FastLzBmi2() { return FastLz(); }
 KV_BMI2 FastResult FastAudioOneChannelBmi2() { return FastAudio<true>(); }
 KV_BMI2 FastResult FastAudioChannelsBmi2() { return FastAudio<false>(); }
@@ -387,7 +387,7 @@ constexpr FastLoops Bmi2Loops{FastLzBmi2, FastAudioOneChannelBmi2, FastAudioChan
 #endif
 
 FastResult FastSteps() {
-#if defined(__x86_64__)
+#if KELVARIN_SIMD_X86_64
   static const FastLoops& loops = CpuHasBmi2() ? Bmi2Loops : PlainLoops;
 #else
   const FastLoops& loops = PlainLoops;

@@ -1,4 +1,4 @@
-// Binning, threading, span computation and the choice between the SIMD kernel and the
+// Binning, threading, span computation and the choice between the span shaders and the
 // scalar pixel pipeline. Depends on fast_rasterizer.h.
 #include "platform/raster/fast_rasterizer.h"
 
@@ -89,9 +89,12 @@ class WorkerPool {
  private:
   // About 50 microseconds of polling before a thread sleeps.
   static constexpr int kSpins = 1000;
+  // A hint to the processor that this is a spin-wait loop, where it has one.
   static void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
 #endif
   }
 
@@ -195,22 +198,25 @@ SpanTriangle KernelTriangle(const ScreenTriangle& t) {
                       {plane(t.tex[0]), plane(t.tex[1])}, t.x0, t.y0};
 }
 
-// The AVX2 kernel where the processor has it. Elsewhere than x86 the SSE2 kernel is what
-// the compiler makes of its intrinsics (WebAssembly SIMD in the browser build).
-SpanShader (*ChooseSpanShaderSelector(bool useAvx2))(const SpanParams&) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (useAvx2 && __builtin_cpu_supports("avx2")) return SelectSpanShaderAvx2;
+using SpanShaderSelector = SpanShader (*)(const SpanParams&);
+
+// The span shaders this build has for its target; on x86-64 the 8-lane ones when allowed
+// and the processor has AVX2.
+SpanShaderSelector SpanShaders(bool widest) {
+#if KELVARIN_SIMD_X86_64
+  return widest && __builtin_cpu_supports("avx2") ? SelectSpanShaderAvx2 : SelectSpanShaderSse2;
+#elif KELVARIN_SIMD_AARCH64
+  (void)widest;
+  return SelectSpanShaderNeon;
 #else
-  (void)useAvx2;
+  (void)widest;
+  return SelectSpanShaderPlain;
 #endif
-  return SelectSpanShaderSse2;
 }
 
 class FastRasterizer final : public Rasterizer {
  public:
-  FastRasterizer(int threads, bool useAvx2)
-      : pool_(std::max(0, threads - 1)),
-        selectShader_(ChooseSpanShaderSelector(useAvx2)) {}
+  FastRasterizer(int threads, bool widest) : pool_(std::max(0, threads - 1)), selectShader_(SpanShaders(widest)) {}
 
   void DrawTriangles(const PipelineState& state, const D3DMeshVertex* vertices,
                      std::uint32_t vertexCount, const std::uint32_t* indices,
@@ -298,7 +304,7 @@ class FastRasterizer final : public Rasterizer {
   };
 
   WorkerPool pool_;
-  decltype(&SelectSpanShaderSse2) selectShader_;
+  SpanShaderSelector selectShader_;
   std::vector<ShadedVertex> shaded_;
   std::vector<ProjectedVertex> projected_;
   std::vector<Part> parts_;
@@ -344,7 +350,7 @@ int RowSpans(const ScreenTriangle& t, int yBegin, int yEnd, SpanRow* rows) {
   return count;
 }
 
-std::unique_ptr<Rasterizer> MakeFastRasterizer(int threads, bool useAvx2) {
+std::unique_ptr<Rasterizer> MakeFastRasterizer(int threads, bool widest) {
   if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 2);
-  return std::make_unique<FastRasterizer>(threads, useAvx2);
+  return std::make_unique<FastRasterizer>(threads, widest);
 }

@@ -8,6 +8,8 @@
 #include "platform/raster/span_kernel.h"
 
 #define SPAN_LANES 8
+#define SPAN_SSE2 0
 #define SPAN_AVX2 1
+#define SPAN_NEON 0
 #define SPAN_SELECT SelectSpanShaderAvx2
 #include "platform/raster/span_kernel.inc"

@@ -1,6 +1,6 @@
 // The fast rasterizer's span shaders: one row segment of one triangle, several pixels at a
-// time. Plain records only, so that the same kernel source can be compiled for SSE2 and
-// for AVX2 without sharing any inline function between the two (see span_kernel.inc).
+// time. Plain records only, so that the same kernel source can be compiled for each
+// instruction set without sharing any inline function between them (see span_kernel.inc).
 // Depends on nothing. Covers the show's common pixel paths: stage 0 with the texture as
 // first argument (MODULATE, SELECTARG1/2, ADD, BLENDFACTORALPHA), wrap addressing with
 // point or bilinear filtering, linear table fog, any depth test, replace or ONE/ONE add.
@@ -54,7 +54,10 @@ struct SpanRow {
 using SpanShader = void (*)(const SpanParams& p, const SpanTriangle& t, const SpanRow* rows,
                             int rowCount, std::uint32_t* color, float* depth, int stride);
 
-// The shader specialised for `p`'s combination of states: 4 lanes (SSE2) or 8 (AVX2; call
-// it only when the processor has AVX2).
+// The shader specialised for `p`'s combination of states. A build has the ones of its
+// target: 4 lanes (SSE2) and 8 (AVX2; call it only when the processor has AVX2) on x86-64,
+// 4 lanes (NEON) on AArch64, 4 lanes of portable vector code everywhere else.
 SpanShader SelectSpanShaderSse2(const SpanParams& p);
 SpanShader SelectSpanShaderAvx2(const SpanParams& p);
+SpanShader SelectSpanShaderNeon(const SpanParams& p);
+SpanShader SelectSpanShaderPlain(const SpanParams& p);

@@ -1,6 +1,6 @@
 # The browser build (emscripten): the show's own code over platform/web/ instead of the
 # desktop's platform/win32 and platform/bass, the GPU back end on WebGL 2, the software
-# rasterizer (its SSE2 span kernel compiled to WebAssembly SIMD) where WebGL 2 is missing,
+# rasterizer (its plain span shaders compiled to WebAssembly SIMD) where WebGL 2 is missing,
 # JPEG through stb_image, and the page around it.
 # Tools, tests and content generators are not built here: the content is copied from the
 # desktop build's show folder (KELVARIN_WEB_CONTENT), which the page fetches.
@@ -30,9 +30,9 @@ add_library(kv_bass STATIC ${web_src}/web_audio.cpp)
 target_include_directories(kv_bass PUBLIC ${PROJECT_SOURCE_DIR})
 
 kelvarin_web_library(kv_archive archive EXCLUDE writer.cpp write_stream.cpp)
-kelvarin_web_library(kv_raster platform/raster EXCLUDE span_avx2.cpp)
-set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/raster/span_sse2.cpp
-                            PROPERTIES COMPILE_OPTIONS -msse2)
+# WebAssembly is neither x86 nor AArch64: the plain span shaders, whose portable vector code
+# -msimd128 turns into WebAssembly SIMD.
+kelvarin_web_library(kv_raster platform/raster EXCLUDE span_avx2.cpp span_sse2.cpp span_neon.cpp)
 kelvarin_web_library(kv_d3d8 platform/d3d8 EXCLUDE png_io.cpp
                      EXTRA ${web_src}/png_unavailable.cpp DEPS kv_raster kv_win32)
 kelvarin_web_library(kv_gl platform/gl EXCLUDE egl_offscreen.cpp DEPS kv_d3d8 kv_raster)

@@ -40,8 +40,9 @@ TEST(Crc32, AgreesWithTheBytewiseRule) {
   }
 }
 
-// The folded CRC (taken for runs of 64 bytes and more, where the processor has carry-less
-// multiplication) and the sliced one against the bytewise rule: every length up to a few
+// The fast CRC (on x86-64 folded for runs of 64 bytes and more where the processor has
+// carry-less multiplication, on AArch64 the CRC32 instructions) and the sliced one against
+// the bytewise rule: every length up to a few
 // folding steps past the 64-byte start, with every alignment of the start, from running
 // values other than the initial one, and one run longer than a window.
 TEST(Crc32, FoldedAndSlicedAgreeWithTheBytewiseRuleAtEveryLengthAndAlignment) {

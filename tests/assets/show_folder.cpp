@@ -1,5 +1,7 @@
 #include "tests/assets/show_folder.h"
 
+#include <unistd.h>
+
 #include <vector>
 
 #include "archive/writer.h"
@@ -42,7 +44,10 @@ std::uint32_t ShowFolder::ColourOf(const std::string& entry) {
 ShowFolder::ShowFolder(const std::set<std::string>& missingEntries,
                        const std::set<std::string>& missingMeshes) {
   previous_ = std::filesystem::current_path();
-  folder_ = previous_ / ("show-folder-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+  // The process id keeps parallel test processes apart: an object's address alone repeats
+  // where addresses are not randomised (under an emulator, for one).
+  folder_ = previous_ / ("show-folder-" + std::to_string(getpid()) + "-" +
+                         std::to_string(reinterpret_cast<std::uintptr_t>(this)));
   std::filesystem::remove_all(folder_);
   std::filesystem::create_directories(folder_ / "3d");
   std::filesystem::current_path(folder_);

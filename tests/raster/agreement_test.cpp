@@ -155,9 +155,9 @@ TEST(Agreement, FastMatchesReferenceOnRandomSoups) {
     const char* name;
     std::unique_ptr<Rasterizer> r;
   };
-  Variant variants[] = {{"1 thread SSE2", MakeFastRasterizer(1, false)},
-                        {"2 threads SSE2", MakeFastRasterizer(2, false)},
-                        {"2 threads AVX2", MakeFastRasterizer(2, true)}};
+  Variant variants[] = {{"1 thread, narrowest shaders", MakeFastRasterizer(1, false)},
+                        {"2 threads, narrowest shaders", MakeFastRasterizer(2, false)},
+                        {"2 threads, widest shaders", MakeFastRasterizer(2, true)}};
   long drawn = 0;
   for (std::uint32_t seed = 1; seed <= 60; ++seed) {
     const Scene scene = RandomScene(seed);
@@ -197,10 +197,10 @@ TEST(Agreement, LargeDrawsSplitBetweenThreadsMatchReference) {
 
 // The fast rasterizer picks a span shader per combination of texture filter, second
 // argument, fog, depth use and blending: each combination, with each colour operation in
-// turn, against the reference, on both instruction sets.
+// turn, against the reference, with the narrowest and the widest shaders of the build.
 TEST(Agreement, EverySpanShaderMatchesReference) {
   std::unique_ptr<Rasterizer> reference = MakeReferenceRasterizer();
-  std::unique_ptr<Rasterizer> sse2 = MakeFastRasterizer(1, false), avx2 = MakeFastRasterizer(1, true);
+  std::unique_ptr<Rasterizer> narrowest = MakeFastRasterizer(1, false), widest = MakeFastRasterizer(1, true);
   const DWORD ops[] = {D3DTOP_MODULATE, D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_ADD, D3DTOP_BLENDFACTORALPHA};
   const DWORD depthFuncs[] = {D3DCMP_LESSEQUAL, D3DCMP_LESS, D3DCMP_GREATER, D3DCMP_ALWAYS, D3DCMP_EQUAL, D3DCMP_NEVER};
   int combination = 0;
@@ -239,8 +239,8 @@ TEST(Agreement, EverySpanShaderMatchesReference) {
             st.texture = texture == 0 ? nullptr : &scene.texture;
             const Framebuffer expected = Render(*reference, scene);
             const std::string what = "combination " + std::to_string(n);
-            ExpectAgreement(expected, Render(*sse2, scene), what + " SSE2");
-            ExpectAgreement(expected, Render(*avx2, scene), what + " AVX2");
+            ExpectAgreement(expected, Render(*narrowest, scene), what + " narrowest");
+            ExpectAgreement(expected, Render(*widest, scene), what + " widest");
           }
 }
 
@@ -251,7 +251,7 @@ TEST(Agreement, EverySpanShaderMatchesReference) {
 // reference's pixels.
 TEST(Agreement, BlackTexelsAddedOntoTheTargetMatchReferenceExactly) {
   std::unique_ptr<Rasterizer> reference = MakeReferenceRasterizer();
-  std::unique_ptr<Rasterizer> sse2 = MakeFastRasterizer(1, false), avx2 = MakeFastRasterizer(1, true);
+  std::unique_ptr<Rasterizer> narrowest = MakeFastRasterizer(1, false), widest = MakeFastRasterizer(1, true);
   int n = 0;
   for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5})
     for (DWORD filter : {D3DTEXF_POINT, D3DTEXF_LINEAR})
@@ -282,7 +282,7 @@ TEST(Agreement, BlackTexelsAddedOntoTheTargetMatchReferenceExactly) {
             }
           st.texture = &scene.texture;
           const Framebuffer expected = Render(*reference, scene);
-          for (Rasterizer* fast : {sse2.get(), avx2.get()}) {
+          for (Rasterizer* fast : {narrowest.get(), widest.get()}) {
             const Framebuffer got = Render(*fast, scene);
             ASSERT_EQ(expected.color, got.color) << "case " << n;
             ASSERT_EQ(expected.depth, got.depth) << "case " << n;

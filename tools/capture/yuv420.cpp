@@ -37,8 +37,11 @@ inline std::uint8_t Luma(std::uint32_t p) {
 
 // One pair of rows: each 2 x 2 block gives four Y' and, from its channel sums, one Cb and
 // one Cr. The outputs never overlap the inputs or each other, which lets the compiler
-// turn the loop into vector code.
+// turn the loop into vector code (on x86-64 also an AVX2 copy, taken where the processor
+// has it; integer arithmetic, so both give the same bytes).
+#if KELVARIN_SIMD_X86_64
 __attribute__((target_clones("avx2", "default")))
+#endif
 void ConvertRowPair(const std::uint32_t* __restrict top, const std::uint32_t* __restrict bottom,
                     std::size_t half, std::uint8_t* __restrict lumaTop,
                     std::uint8_t* __restrict lumaBottom, std::uint8_t* __restrict cbRow,
