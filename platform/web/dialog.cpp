@@ -70,21 +70,6 @@ void CloseDialog(HWND dialog) {
 
 }  // namespace
 
-const DialogTemplate* FindDialogResource(HINSTANCE instance, LPCSTR name) {
-  if (!instance || !name || !IS_INTRESOURCE(name)) return nullptr;
-  auto id = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
-  for (std::size_t i = 0; i < instance->dialogCount; ++i)
-    if (instance->dialogs[i].id == id) return instance->dialogs[i].templ;
-  return nullptr;
-}
-
-const BitmapResource* FindBitmapResource(HINSTANCE instance, int id) {
-  if (!instance) return nullptr;
-  for (std::size_t i = 0; i < instance->bitmapCount; ++i)
-    if (instance->bitmaps[i].id == id) return instance->bitmaps[i].bitmap;
-  return nullptr;
-}
-
 bool OpenDialogOnPage(HINSTANCE instance, LPCSTR templateName, DLGPROC proc, LPARAM param,
                       void (*ended)(INT_PTR result)) {
   const DialogTemplate* templ = FindDialogResource(instance, templateName);

@@ -22,9 +22,15 @@ function(kelvarin_web_library name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# The names the layers above link to, filled by the browser's stand-ins.
+# The names the layers above link to, filled by the browser's stand-ins over the parts of
+# platform/win32 that draw nothing and need neither SDL nor GTK.
+set(win32_src ${PROJECT_SOURCE_DIR}/platform/win32)
 add_library(kv_win32 STATIC ${web_src}/window.cpp ${web_src}/message_queue.cpp
-            ${web_src}/message_box.cpp ${web_src}/dialog.cpp ${web_src}/tick_count.cpp)
+            ${web_src}/message_box.cpp ${web_src}/dialog.cpp ${web_src}/tick_count.cpp
+            ${win32_src}/window_list.cpp ${win32_src}/window_classes.cpp
+            ${win32_src}/window_procedures.cpp ${win32_src}/queued_messages.cpp
+            ${win32_src}/resource_lookup.cpp ${win32_src}/virtual_tick.cpp
+            ${win32_src}/client_picture.cpp)
 target_include_directories(kv_win32 PUBLIC ${PROJECT_SOURCE_DIR})
 add_library(kv_bass STATIC ${web_src}/web_audio.cpp)
 target_include_directories(kv_bass PUBLIC ${PROJECT_SOURCE_DIR})

@@ -13,21 +13,6 @@ DialogControl* DialogRecord::Find(int id) {
   return nullptr;
 }
 
-const DialogTemplate* FindDialogResource(HINSTANCE instance, LPCSTR name) {
-  if (!instance || !name || !IS_INTRESOURCE(name)) return nullptr;
-  auto id = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
-  for (std::size_t i = 0; i < instance->dialogCount; ++i)
-    if (instance->dialogs[i].id == id) return instance->dialogs[i].templ;
-  return nullptr;
-}
-
-const BitmapResource* FindBitmapResource(HINSTANCE instance, int id) {
-  if (!instance) return nullptr;
-  for (std::size_t i = 0; i < instance->bitmapCount; ++i)
-    if (instance->bitmaps[i].id == id) return instance->bitmaps[i].bitmap;
-  return nullptr;
-}
-
 HWND CreateDialogRecord(const DialogTemplate* templ, DLGPROC proc, LPARAM param) {
   if (!templ || !proc || (templ->itemCount && !templ->items)) return nullptr;
   auto* dialog = new HWND__;

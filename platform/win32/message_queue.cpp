@@ -1,27 +1,13 @@
-// The thread's message queue: posted messages first, then SDL events turned into the
-// window messages the platform would send (keys with virtual-key codes, close requests).
+// PeekMessageA on the desktop: SDL events turned into the window messages the platform
+// would send (keys with virtual-key codes, close requests, paints) join the input queue of
+// queued_messages.cpp, which hands out posted messages first.
 #include <SDL.h>
 
-#include <deque>
-
+#include "platform/win32/queued_messages.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/window_record.h"
 
 namespace {
-
-std::deque<MSG>& Posted() {
-  static std::deque<MSG> posted;
-  return posted;
-}
-
-std::deque<MSG>& Input() {
-  static std::deque<MSG> input;
-  return input;
-}
-
-bool InFilter(UINT message, UINT filterMin, UINT filterMax) {
-  return (filterMin == 0 && filterMax == 0) || (message >= filterMin && message <= filterMax);
-}
 
 // Turns one SDL event into a message; false when it means nothing to the show's windows.
 bool Translate(const SDL_Event& event, MSG* out) {
@@ -36,14 +22,8 @@ bool Translate(const SDL_Event& event, MSG* out) {
       // With Alt held (or for Alt itself) the platform sends the system-key messages.
       bool system = (event.key.keysym.mod & KMOD_ALT) != 0 || vk == VK_MENU;
       bool down = event.type == SDL_KEYDOWN;
-      out->hwnd = window;
-      out->message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-      out->wParam = vk;
-      LPARAM lParam = 1 | (static_cast<LPARAM>(event.key.keysym.scancode & 0xFF) << 16);
-      if (system) lParam |= LPARAM{1} << 29;
-      if (event.key.repeat || !down) lParam |= LPARAM{1} << 30;
-      if (!down) lParam |= LPARAM{1} << 31;
-      out->lParam = lParam;
+      *out = KeyMessage(window, vk, static_cast<BYTE>(event.key.keysym.scancode & 0xFF), down,
+                        event.key.repeat != 0, system);
       return true;
     }
     case SDL_WINDOWEVENT: {
@@ -71,21 +51,6 @@ bool Translate(const SDL_Event& event, MSG* out) {
 
 }  // namespace
 
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  MSG posted{};
-  posted.hwnd = window;
-  posted.message = message;
-  posted.wParam = wParam;
-  posted.lParam = lParam;
-  posted.time = GetTickCount();
-  Posted().push_back(posted);
-  return TRUE;
-}
-
-void PostQuitMessage(int exitCode) {
-  PostMessageA(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
-}
-
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg) {
   if (!message) return FALSE;
   // Input waits behind posted messages, as on the platform.
@@ -93,27 +58,8 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       MSG translated;
-      if (Translate(event, &translated)) Input().push_back(translated);
+      if (Translate(event, &translated)) QueueInputMessage(translated);
     }
   }
-  for (auto* queue : {&Posted(), &Input()}) {
-    for (auto it = queue->begin(); it != queue->end(); ++it) {
-      if ((window && it->hwnd != window) || !InFilter(it->message, filterMin, filterMax))
-        continue;
-      *message = *it;
-      if (removeMsg & PM_REMOVE) queue->erase(it);
-      return TRUE;
-    }
-  }
-  return FALSE;
-}
-
-BOOL TranslateMessage(const MSG* message) {
-  // Character messages are not needed by anything here; report whether it was a key.
-  return message && (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN);
-}
-
-LRESULT DispatchMessageA(const MSG* message) {
-  if (!message || !message->hwnd) return 0;  // thread messages such as WM_QUIT
-  return SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);
+  return TakeQueuedMessage(message, window, filterMin, filterMax, removeMsg);
 }

@@ -12,18 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32/client_picture.h"
 #include "platform/win32/gl_renderer_kind.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/window_record.h"
 
 namespace {
-
-RECT Clip(const RECT* r, int width, int height) {
-  RECT full{0, 0, width, height};
-  if (!r) return full;
-  return RECT{std::max<LONG>(r->left, 0), std::max<LONG>(r->top, 0),
-              std::min<LONG>(r->right, width), std::min<LONG>(r->bottom, height)};
-}
 
 std::uint64_t NowNs() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -205,29 +199,8 @@ int GetDisplayRefreshRate(HWND window) {
 void PresentToWindow(HWND window, const std::uint32_t* pixels, int width, int height,
                      const RECT* src, const RECT* dst) {
   if (!IsWindowRecord(window) || !window->sdl || !pixels || width <= 0 || height <= 0) return;
-  RECT from = Clip(src, width, height);
-  RECT to = Clip(dst, window->width, window->height);
-  LONG fromW = from.right - from.left, fromH = from.bottom - from.top;
-  LONG toW = to.right - to.left, toH = to.bottom - to.top;
-  if (fromW > 0 && fromH > 0 && toW > 0 && toH > 0) {
-    // Nearest-pixel stretch; equal sizes (the show's case) copy pixel for pixel. The source
-    // column of each target column is worked out once, not once a row.
-    std::vector<LONG> columns;
-    if (fromW != toW)
-      for (LONG x = 0; x < toW; ++x)
-        columns.push_back(from.left + static_cast<LONG>(static_cast<long long>(x) * fromW / toW));
-    for (LONG y = 0; y < toH; ++y) {
-      LONG sy = from.top + static_cast<LONG>(static_cast<long long>(y) * fromH / toH);
-      const std::uint32_t* row = pixels + static_cast<size_t>(sy) * width;
-      std::uint32_t* out = window->picture.data() + static_cast<size_t>(to.top + y) * window->width + to.left;
-      if (fromW == toW) {
-        const std::uint32_t* in = row + from.left;
-        for (LONG x = 0; x < toW; ++x) out[x] = in[x] & 0x00FFFFFFu;
-      } else {
-        for (LONG x = 0; x < toW; ++x) out[x] = row[columns[static_cast<size_t>(x)]] & 0x00FFFFFFu;
-      }
-    }
-  }
+  CopyToClientPicture(window->picture.data(), window->width, window->height, pixels, width,
+                      height, src, dst);
   RedrawWindowPicture(window);
 }
 

@@ -11,6 +11,8 @@
 #include "platform/win32/picture_scaler.h"
 #include "platform/win32/present_pacer.h"
 #include "platform/win32/resources.h"
+#include "platform/win32/window_list.h"
+#include "platform/win32/window_procedures.h"
 #include "platform/win32/wintypes.h"
 
 struct DialogControl {
@@ -28,10 +30,7 @@ struct DialogRecord {
   DialogControl* Find(int id);
 };
 
-struct HWND__ {
-  enum class Kind { Window, Dialog } kind = Kind::Window;
-  WNDPROC wndProc = nullptr;
-  DLGPROC dlgProc = nullptr;
+struct HWND__ : WindowProcedures {
   SDL_Window* sdl = nullptr;
   std::string title;
   int width = 0, height = 0;         // client area
@@ -55,9 +54,6 @@ struct HWND__ {
   std::unique_ptr<DialogRecord> dialog;
 };
 
-// Every live window and dialog record; handles not listed are refused.
-void RegisterWindowRecord(HWND window);
-bool IsWindowRecord(HWND window);
 // Brings up GTK once; false where no display can be opened or video is headless.
 bool EnsureGtk();
 // Brings up SDL's video subsystem once; false where no display can be opened.
