@@ -42,8 +42,10 @@ kelvarin_web_library(kv_raster platform/raster EXCLUDE span_avx2.cpp span_sse2.c
 kelvarin_web_library(kv_d3d8 platform/d3d8 EXCLUDE png_io.cpp
                      EXTRA ${web_src}/png_unavailable.cpp DEPS kv_raster kv_win32)
 kelvarin_web_library(kv_gl platform/gl EXCLUDE egl_offscreen.cpp DEPS kv_d3d8 kv_raster)
+# Of the POSIX services, reading only regular files (the meshes); the page has no signals.
+kelvarin_web_library(kv_posix platform/posix EXCLUDE stop_signals.cpp)
 kelvarin_web_library(kv_d3dx8 platform/d3dx8 EXCLUDE jpeg_decode.cpp
-                     EXTRA ${web_src}/jpeg_decode_stb.cpp DEPS kv_d3d8)
+                     EXTRA ${web_src}/jpeg_decode_stb.cpp DEPS kv_d3d8 kv_posix)
 # stb_image from Debian's libstb-dev, as source: only its own folder, not the system's
 # headers, joins the include path.
 find_path(KELVARIN_STB_DIR stb_image.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
@@ -60,7 +62,7 @@ add_executable(kelvarin ${web_src}/web_main.cpp ${web_src}/webgl_output.cpp
                ${PROJECT_SOURCE_DIR}/tools/capture/virtual_clock.cpp)
 target_include_directories(kelvarin PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(kelvarin PRIVATE kv_app kv_scenes kv_assets kv_audio kv_gfx kv_d3dx8
-                      kv_gl kv_d3d8 kv_raster kv_archive kv_res kv_bass kv_win32)
+                      kv_gl kv_d3d8 kv_raster kv_archive kv_res kv_bass kv_win32 kv_posix)
 set_target_properties(kelvarin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELVARIN_WEB_DIR})
 target_link_options(kelvarin PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=1GB

@@ -136,6 +136,14 @@ void PresentToWindow(HWND window, const std::uint32_t* pixels, int width, int he
   DrawPicture(window);
 }
 
+// Presenting draws into the canvas, which the browser shows when the animation frame
+// ends: nothing here waits for the display.
+std::uint64_t GetLastPresentWaitNs(HWND) { return 0; }
+
+// A browser window never has an OpenGL context of its own (WebGL 2 is the page's GL canvas,
+// webgl_output.cpp): there is nothing to drop.
+void ReleaseWindowGl(HWND) {}
+
 bool ReadWindowPicture(HWND window, int* width, int* height, const std::uint32_t** pixels) {
   if (!IsWindowRecord(window) || window->kind != HWND__::Kind::Window) return false;
   *width = window->width;
