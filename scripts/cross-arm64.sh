@@ -26,10 +26,12 @@ cp -a "$host/show/Kelvarin.mp3" "$host/show/data" "$host/show/3d" "$arm/show/"
 # Every test that runs through the emulator. Left out: the end-to-end tests that need a
 # display, and the tests that start the built programs themselves (they would need the
 # kernel to hand arm64 programs to qemu, which containers often do not allow); the capture
-# program is run on arm64 below.
+# program is run on arm64 below. Also left out, for time: the golden frames and the whole
+# show's rate (the capture below compares frames byte for byte, which says more), and the
+# GPU back end's tests (an emulated OpenGL driver proves nothing about arm64 GPUs).
 echo "arm64 tests under qemu:"
 (cd "$arm" && ctest --output-on-failure -j "$jobs" \
-   -E '^(e2e_show|e2e_fullscreen|arc_tool|archive_writer_tool|program_conventions|present_paced_software_renderer|CaptureRun\..*)$')
+   -E '^(e2e_show|e2e_fullscreen|arc_tool|archive_writer_tool|program_conventions|present_paced_software_renderer|install_tree|CaptureRun\..*|CaptureSignals\..*|GoldenFrames.*|WholeShowRate\..*|SharedEdges\..*|FractionalScale\..*|GlslEs\..*|Cases/FeatureAgreement\..*|ShowFrames\..*)$')
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -15,6 +15,7 @@ host_packages=(
 arm64_packages=(
   libsdl2-dev libgtk-3-dev libmpg123-dev libjpeg62-turbo-dev libmp3lame-dev libpng-dev
   libfreetype-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libegl-dev libgl-dev libopengl-dev          # the GPU back end links EGL and OpenGL
 )
 
 sudo_cmd=()

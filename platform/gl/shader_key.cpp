@@ -100,9 +100,10 @@ std::optional<ShaderKey> ShaderKey::FromText(const std::string& text) {
 }
 
 std::size_t ShaderKeyHash::operator()(const ShaderKey& key) const {
-  std::size_t h = 1469598103934665603ull;
+  // 64-bit FNV-1a everywhere, folded to size_t (32 bits in the browser build).
+  std::uint64_t h = 1469598103934665603ull;
   for (std::uint8_t v : key.fields) h = (h ^ v) * 1099511628211ull;
-  return h;
+  return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
 std::string ShaderKey::Defines() const {
