@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/d3d8/png_io.h"
+#include "tests/capture/command_output.h"
 #include "tools/capture/output_files.h"
 
 namespace fs = std::filesystem;
@@ -151,23 +152,6 @@ TEST_F(CaptureRun, VideoCarriesBothStreamsOfTheSameLength) {
       EXPECT_NEAR(std::atof(line.c_str() + at + 9), 4.6, 0.2) << line;
     }
   }
-}
-
-// What a command prints on standard output and error together.
-std::string Output(const std::string& command) {
-  std::string text;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return text;
-  char buffer[4096];
-  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
-  pclose(pipe);
-  return text;
-}
-
-// The number after `key` in `text`, or -1.
-double NumberAfter(const std::string& text, const std::string& key) {
-  const std::size_t at = text.rfind(key);
-  return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + key.size());
 }
 
 TEST_F(CaptureRun, TheVideoDecodesToTheFramesRendered) {

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/capture/command_output.h"
 #include "tools/capture/output_files.h"
 
 extern char** environ;
@@ -124,22 +125,6 @@ std::size_t PngsIn(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder, error))
     if (entry.path().extension() == ".png") ++count;
   return count;
-}
-
-std::string Output(const std::string& command) {
-  std::string text;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return text;
-  char buffer[4096];
-  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
-  pclose(pipe);
-  return text;
-}
-
-// The number after `key` in `text`, or -1.
-double NumberAfter(const std::string& text, const std::string& key) {
-  const std::size_t at = text.find(key);
-  return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + key.size());
 }
 
 // Whether `pid` has ended (a zombie nobody reaps has ended too).
