@@ -108,21 +108,24 @@ void GetWindowDrawableSize(HWND window, bool coveringDisplay, int* width, int* h
 
 void SwapWindowGl(HWND window, int pictureWidth, int pictureHeight) {
   if (!IsWindowRecord(window) || !window->gl) return;
-  if (!window->pacer) window->pacer = std::make_unique<PresentPacer>(GetDisplayRefreshRate(window));
+  // Where the swap waits for the refresh it is waiting; without that it is the copy to
+  // the screen, which is work.
+  const bool synchronised = SDL_GL_GetSwapInterval() != 0;
+  if (!window->pacer)
+    window->pacer = std::make_unique<PresentPacer>(
+        GetDisplayRefreshRate(window),
+        synchronised ? PresentPacer::Mode::DisplayWaits : PresentPacer::Mode::SteadyBeat);
   std::uint64_t before = NowNs();
   std::uint64_t waitNs = window->pacer->WaitBefore(before);
   if (waitNs) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
-  window->lastWaitNs = NowNs() - before;
+  const std::uint64_t handed = NowNs();
+  window->lastWaitNs = handed - before;
   SDL_GL_GetDrawableSize(window->sdl, &window->outputWidth, &window->outputHeight);
   window->shownRect = SDL_Rect{0, 0, pictureWidth, pictureHeight};
   Uint32 flags = SDL_GetWindowFlags(window->sdl);
   if ((flags & SDL_WINDOW_SHOWN) && !(flags & SDL_WINDOW_MINIMIZED)) {
-    // Where the swap waits for the refresh it is waiting; without that it is the copy to
-    // the screen, which is work.
-    const bool synchronised = SDL_GL_GetSwapInterval() != 0;
-    before = NowNs();
     SDL_GL_SwapWindow(window->sdl);
-    if (synchronised) window->lastWaitNs += NowNs() - before;
+    if (synchronised) window->lastWaitNs += NowNs() - handed;
   }
-  window->pacer->Presented(NowNs());
+  window->pacer->Presented(handed, NowNs());
 }

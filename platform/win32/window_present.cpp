@@ -106,7 +106,6 @@ bool EnsureWindowPresenter(HWND window) {
   using Presenter = HWND__::Presenter;
   if (window->presenter == Presenter::Surface || window->presenter == Presenter::Gl) return true;
   if (window->presenter == Presenter::Renderer && window->texture) return true;
-  if (!window->pacer) window->pacer = std::make_unique<PresentPacer>(GetDisplayRefreshRate(window));
   if (window->presenter == Presenter::Undecided) {
     // Presents wait for the display's refresh: no tearing, no frames the screen cannot
     // show. A renderer that cannot wait has it simulated by SDL on a timer.
@@ -124,9 +123,17 @@ bool EnsureWindowPresenter(HWND window) {
       window->scaler = std::make_unique<PictureScaler>(
           std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 2));
       window->presenter = Presenter::Surface;
+      window->pacer = std::make_unique<PresentPacer>(GetDisplayRefreshRate(window),
+                                                     PresentPacer::Mode::SteadyBeat);
       return true;
     }
     window->presenter = Presenter::Renderer;
+    SDL_RendererInfo info{};
+    const bool waits =
+        SDL_GetRendererInfo(window->renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    window->pacer = std::make_unique<PresentPacer>(
+        GetDisplayRefreshRate(window),
+        waits ? PresentPacer::Mode::DisplayWaits : PresentPacer::Mode::SteadyBeat);
   }
   window->texture = SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_RGB888,
                                       SDL_TEXTUREACCESS_STREAMING, window->width, window->height);
@@ -141,19 +148,20 @@ void RedrawWindowPicture(HWND window) {
   std::uint64_t before = NowNs();
   std::uint64_t waitNs = window->pacer->WaitBefore(before);
   if (waitNs) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
-  window->lastWaitNs = NowNs() - before;
+  const std::uint64_t handed = NowNs();
+  window->lastWaitNs = handed - before;
   // A window nobody can see is not drawn: some drivers block a synchronised present to a
   // hidden window until it shows again.
   Uint32 flags = SDL_GetWindowFlags(window->sdl);
   if (!(flags & SDL_WINDOW_SHOWN) || (flags & SDL_WINDOW_MINIMIZED)) {
-    window->pacer->Presented(NowNs());
+    window->pacer->Presented(handed, NowNs());
     return;
   }
   if (window->presenter == HWND__::Presenter::Surface)
     DrawToSurface(window);
   else
     DrawWithRenderer(window);
-  window->pacer->Presented(NowNs());
+  window->pacer->Presented(handed, NowNs());
 }
 
 std::uint64_t GetLastPresentWaitNs(HWND window) {
