@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   ShowWindow(window, SW_SHOW);
 
   std::vector<std::uint32_t> picture(640 * 480);
-  std::vector<double> gapsMs;
+  std::vector<double> gapsMs, presentMs;  // gaps between presents; each present less its wait
   using Clock = std::chrono::steady_clock;
   auto start = Clock::now(), previous = start;
   double cpuStart = CpuSeconds();
@@ -78,24 +78,32 @@ int main(int argc, char** argv) {
               static_cast<std::uint32_t>(gapsMs.size() * 0x010203u));
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    const auto presentStart = Clock::now();
     PresentToWindow(window, picture.data(), 640, 480, nullptr, nullptr);
     auto now = Clock::now();
+    presentMs.push_back(std::chrono::duration<double, std::milli>(now - presentStart).count() -
+                        static_cast<double>(GetLastPresentWaitNs(window)) / 1e6);
     gapsMs.push_back(std::chrono::duration<double, std::milli>(now - previous).count());
     previous = now;
   }
   double wall = std::chrono::duration<double>(previous - start).count();
   double cpu = CpuSeconds() - cpuStart;
-  gapsMs.erase(gapsMs.begin());  // the first includes setting up the renderer
+  // The first of each includes setting up the presenter.
+  gapsMs.erase(gapsMs.begin());
+  presentMs.erase(presentMs.begin());
   std::sort(gapsMs.begin(), gapsMs.end());
-  auto at = [&](double p) {
-    return gapsMs[static_cast<std::size_t>(p * static_cast<double>(gapsMs.size() - 1))];
+  std::sort(presentMs.begin(), presentMs.end());
+  auto at = [](const std::vector<double>& sorted, double p) {
+    return sorted[static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1))];
   };
   const double presents = static_cast<double>(gapsMs.size() + 1);
   std::printf(
       "display %d Hz: %.1f presents/s; gap between presents p1 %.2f  p50 %.2f  p99 %.2f ms; "
-      "CPU %.0f%% of one core, %.2f ms per present\npicture %s\n",
-      GetDisplayRefreshRate(window), presents / wall, at(0.01), at(0.5), at(0.99),
-      100 * cpu / wall, 1000 * cpu / presents, DescribeWindowPresentation(window).c_str());
+      "a present, less its wait, p50 %.2f  p99 %.2f ms; CPU %.0f%% of one core, %.2f ms per "
+      "present\npicture %s\n",
+      GetDisplayRefreshRate(window), presents / wall, at(gapsMs, 0.01), at(gapsMs, 0.5),
+      at(gapsMs, 0.99), at(presentMs, 0.5), at(presentMs, 0.99), 100 * cpu / wall,
+      1000 * cpu / presents, DescribeWindowPresentation(window).c_str());
   DestroyWindow(window);
   return 0;
 }

@@ -38,6 +38,7 @@ bool Translate(const SDL_Event& event, MSG* out) {
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        window->surroundShown = false;
         out->message = WM_PAINT;
         return true;
       }

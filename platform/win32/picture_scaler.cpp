@@ -178,6 +178,7 @@ void PictureScaler::Scale(const PictureView& from, const PictureTarget& to) {
     part(0);
     return;
   }
+  placement_.KeepOffCallersCore(helpers_);
   {
     std::lock_guard lock(mutex_);
     job_ = part;

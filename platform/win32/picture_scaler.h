@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32/core_placement.h"
+
 struct PictureView {
   const std::uint32_t* pixels;
   int width, height;
@@ -31,6 +33,7 @@ void ScalePictureReference(const PictureView& from, const PictureTarget& to);
 // The same filter, separated into a horizontal pass per source row (each kept for the
 // target rows that use it) and a vertical pass per target row, with the target rows
 // shared between `threads` threads (the caller's and threads - 1 kept waiting).
+// Each job keeps the helpers off the caller's core (core_placement.h).
 class PictureScaler {
  public:
   explicit PictureScaler(int threads);
@@ -51,4 +54,5 @@ class PictureScaler {
   unsigned round_ = 0;   // bumped for each job, so a helper runs it once
   int pending_ = 0;      // helpers still at the current job
   bool stopping_ = false;
+  CorePlacement placement_;
 };

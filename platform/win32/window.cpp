@@ -45,6 +45,7 @@ HWND FindWindowOfSdlId(Uint32 id) {
 
 BOOL ShowWindow(HWND window, int showCommand) {
   if (!IsWindowRecord(window) || !window->sdl) return FALSE;
+  FinishPresenting(window);
   bool wasVisible = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0;
   switch (showCommand) {
     case SW_HIDE: SDL_HideWindow(window->sdl); break;
@@ -66,6 +67,7 @@ BOOL UpdateWindow(HWND window) {
 
 BOOL CloseWindow(HWND window) {
   if (!IsWindowRecord(window) || !window->sdl) return FALSE;
+  FinishPresenting(window);
   // A window covering the screen would hide the box that follows; leave that mode first.
   if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) SetWindowFullscreen(window, false);
   SDL_MinimizeWindow(window->sdl);
@@ -76,6 +78,7 @@ BOOL CloseWindow(HWND window) {
 BOOL DestroyWindow(HWND window) {
   if (!IsWindowRecord(window)) return FALSE;
   SendMessageA(window, WM_DESTROY, 0, 0);
+  window->surfacePresenter.reset();  // shows what it was handed, then ends its thread
   ForgetWindowRecord(window);
   if (window->texture) SDL_DestroyTexture(window->texture);
   if (window->renderer) SDL_DestroyRenderer(window->renderer);
@@ -90,6 +93,7 @@ BOOL DestroyWindow(HWND window) {
 
 void SetWindowFullscreen(HWND window, bool fullScreen) {
   if (!IsWindowRecord(window) || !window->sdl) return;
+  FinishPresenting(window);
   int display = SDL_GetWindowDisplayIndex(window->sdl);
   SDL_Rect screen;
   if (fullScreen && SDL_GetDisplayBounds(display < 0 ? 0 : display, &screen) == 0) {

@@ -3,7 +3,8 @@
 // smoothly filtered, at most one picture per refresh. Where SDL's renderer draws on a
 // graphics processor it scales and waits for the refresh; where it would draw on the CPU
 // (SDL's software renderer, a software OpenGL), the picture is scaled on every core into
-// the window's surface instead, which the display server takes as it is.
+// the window's surface instead, which the display server takes as it is; on X11 that
+// happens beside the drawing of the next frame (surface_presenter.h).
 #include <SDL.h>
 
 #include <algorithm>
@@ -66,38 +67,24 @@ void DrawWithRenderer(HWND window) {
 }
 
 void DrawToSurface(HWND window) {
+  // The surface is SDL's to remake (after a change of size) only once the last picture is
+  // off it.
+  window->surfacePresenter->Finish();
   SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
   if (!surface) return;
+  if (surface->w != window->outputWidth || surface->h != window->outputHeight)
+    window->surroundShown = false;
   window->outputWidth = surface->w;
   window->outputHeight = surface->h;
   const SDL_Rect to = FitPicture(window->width, window->height, surface->w, surface->h);
   window->shownRect = to;
   if (to.w <= 0 || to.h <= 0) return;
-  // Black around the picture, every time: after an expose the server has nothing there.
-  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-  const SDL_Rect around[4] = {{0, 0, surface->w, to.y},
-                              {0, to.y + to.h, surface->w, surface->h - to.y - to.h},
-                              {0, to.y, to.x, to.h},
-                              {to.x + to.w, to.y, surface->w - to.x - to.w, to.h}};
-  for (const SDL_Rect& band : around)
-    if (band.w > 0 && band.h > 0) SDL_FillRect(surface, &band, black);
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  // Black around the picture, once for each time the server has lost it: sent with every
+  // picture it would add a third to what a full-screen present copies.
+  const bool withSurround = !window->surroundShown;
+  window->surroundShown = true;
   const PictureView from{window->picture.data(), window->width, window->height, window->width};
-  auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
-                 static_cast<std::size_t>(to.y) * static_cast<std::size_t>(surface->pitch) +
-                 static_cast<std::size_t>(to.x) * surface->format->BytesPerPixel;
-  if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
-    window->scaler->Scale(from, PictureTarget{reinterpret_cast<std::uint32_t*>(corner), to.w,
-                                              to.h, surface->pitch / 4});
-  } else {
-    // Another layout (a 16-bit display, say): scale, then convert.
-    window->scaled.resize(static_cast<std::size_t>(to.w) * static_cast<std::size_t>(to.h));
-    window->scaler->Scale(from, PictureTarget{window->scaled.data(), to.w, to.h, to.w});
-    SDL_ConvertPixels(to.w, to.h, SDL_PIXELFORMAT_RGB888, window->scaled.data(), to.w * 4,
-                      surface->format->format, corner, surface->pitch);
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(window->sdl);
+  window->surfacePresenter->Show(SurfacePicture{window->sdl, surface, from, to, withSurround});
 }
 
 }  // namespace
@@ -120,7 +107,9 @@ bool EnsureWindowPresenter(HWND window) {
       // The surface goes straight to the display server; SDL would otherwise put one of
       // its renderers behind it, the very path just turned down.
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      window->scaler = std::make_unique<PictureScaler>(
+      const char* driver = SDL_GetCurrentVideoDriver();
+      window->surfacePresenter = std::make_unique<SurfacePresenter>(
+          driver && SDL_strcmp(driver, "x11") == 0,
           std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 2));
       window->presenter = Presenter::Surface;
       window->pacer = std::make_unique<PresentPacer>(GetDisplayRefreshRate(window),
@@ -138,6 +127,10 @@ bool EnsureWindowPresenter(HWND window) {
   window->texture = SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_RGB888,
                                       SDL_TEXTUREACCESS_STREAMING, window->width, window->height);
   return window->texture != nullptr;
+}
+
+void FinishPresenting(HWND window) {
+  if (IsWindowRecord(window) && window->surfacePresenter) window->surfacePresenter->Finish();
 }
 
 void RedrawWindowPicture(HWND window) {
@@ -185,9 +178,10 @@ std::string DescribeWindowPresentation(HWND window) {
     std::snprintf(text, sizeof text, "copied unscaled into a %dx%d window", window->outputWidth,
                   window->outputHeight);
   } else {
-    std::snprintf(text, sizeof text, "scaled to %dx%d on the CPU (%d threads) in a %dx%d window",
-                  to.w, to.h, window->scaler->threads(), window->outputWidth,
-                  window->outputHeight);
+    std::snprintf(text, sizeof text, "scaled to %dx%d on the CPU (%d threads%s) in a %dx%d window",
+                  to.w, to.h, window->surfacePresenter->scalerThreads(),
+                  window->surfacePresenter->threaded() ? ", beside the drawing" : "",
+                  window->outputWidth, window->outputHeight);
   }
   return text;
 }

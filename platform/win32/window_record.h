@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/picture_scaler.h"
 #include "platform/win32/present_pacer.h"
 #include "platform/win32/resources.h"
+#include "platform/win32/surface_presenter.h"
 #include "platform/win32/window_list.h"
 #include "platform/win32/window_procedures.h"
 #include "platform/win32/wintypes.h"
@@ -37,15 +37,17 @@ struct HWND__ : WindowProcedures {
   std::vector<std::uint32_t> picture;  // the client area as last presented (0x00RRGGBB)
   // How pictures reach the screen, chosen once: an SDL renderer where it draws on a
   // graphics processor (it scales for free and waits for the refresh), otherwise the
-  // window's surface, scaled into on the CPU by `scaler`; or, for a window with an OpenGL
-  // context (`gl`), whoever draws into it, the window layer only swapping.
+  // window's surface, scaled into on the CPU by `surfacePresenter`; or, for a window with
+  // an OpenGL context (`gl`), whoever draws into it, the window layer only swapping.
   enum class Presenter { Undecided, Renderer, Surface, Gl } presenter = Presenter::Undecided;
   SDL_GLContext gl = nullptr;
   std::string glRenderer;  // the driver's GL_RENDERER string
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  std::unique_ptr<PictureScaler> scaler;
-  std::vector<std::uint32_t> scaled;  // the scaled picture, for surfaces of other formats
+  std::unique_ptr<SurfacePresenter> surfacePresenter;
+  // Whether the display server holds the black around the picture on the surface: not
+  // after an expose or a change of size, when the whole surface goes again.
+  bool surroundShown = false;
   std::unique_ptr<PresentPacer> pacer;  // made with the presenter, for its display's rate
   // The last presentation: where the picture went and how long it waited for the display.
   SDL_Rect shownRect{0, 0, 0, 0};
@@ -69,5 +71,8 @@ bool WindowsWantGl();
 void MakeWindowGlContext(HWND window);
 // Shows the window's picture (aspect kept, black around it).
 void RedrawWindowPicture(HWND window);
+// Returns once the window's last picture is with the display server: before anything
+// changes the window or its surface.
+void FinishPresenting(HWND window);
 // Maps an SDL key to a virtual-key code; 0 when it has none.
 BYTE VirtualKeyOf(SDL_Keycode key);
