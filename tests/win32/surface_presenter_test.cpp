@@ -60,7 +60,9 @@ TEST_P(SurfacePresenterTest, ShowsThePictureAsItWasHandedOver) {
     presenter.Show({window_, surface_, {picture.data(), 640, 480, 640}, kTo, false});
     std::fill(picture.begin(), picture.end(), kLater);  // the caller's next frame
     presenter.Finish();
-    ASSERT_EQ(At(kTo.x + kTo.w - 1, kTo.y + kTo.h - 1), kPicture) << "round " << round;
+    for (int y = kTo.y; y < kTo.y + kTo.h; ++y)
+      for (int x = kTo.x; x < kTo.x + kTo.w; ++x)
+        ASSERT_EQ(At(x, y), kPicture) << x << "," << y << " in round " << round;
     std::fill(picture.begin(), picture.end(), kPicture);
   }
 }
