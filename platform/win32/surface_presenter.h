@@ -3,7 +3,9 @@
 // SDL makes safe for threads) this happens on a thread of its own, so the caller goes on
 // to draw the next frame while the display server copies the last: the copy alone takes
 // longer than a millisecond at 1920x1080, time a frame would otherwise lose.
-// Elsewhere Show does the same work before it returns.
+// Elsewhere Show does the same work before it returns. The thread keeps the caller's
+// priority: one that ran only on idle cores drew faster beside the show, but would starve
+// behind any other busy program, and could not be raised again without privileges.
 // Show takes a copy of the picture; the caller calls Finish before it touches the surface
 // or the window itself.
 #pragma once

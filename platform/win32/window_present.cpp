@@ -118,8 +118,8 @@ bool EnsureWindowPresenter(HWND window) {
     }
     window->presenter = Presenter::Renderer;
     SDL_RendererInfo info{};
-    const bool waits =
-        SDL_GetRendererInfo(window->renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    const bool waits = SDL_GetRendererInfo(window->renderer, &info) == 0 &&
+                       (info.flags & SDL_RENDERER_PRESENTVSYNC);
     window->pacer = std::make_unique<PresentPacer>(
         GetDisplayRefreshRate(window),
         waits ? PresentPacer::Mode::DisplayWaits : PresentPacer::Mode::SteadyBeat);
