@@ -8,8 +8,9 @@ CorePlacement::CorePlacement() {
 }
 
 void CorePlacement::KeepOffCallersCore(std::span<std::thread> threads) {
+  if (!known_) return;
   const int core = sched_getcpu();
-  if (!known_ || core < 0 || core == avoided_ || !CPU_ISSET(core, &allowed_)) return;
+  if (core < 0 || core == avoided_ || !CPU_ISSET(core, &allowed_)) return;
   cpu_set_t others = allowed_;
   CPU_CLR(core, &others);
   for (std::thread& thread : threads)

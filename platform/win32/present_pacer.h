@@ -24,7 +24,6 @@ class PresentPacer {
   std::uint64_t WaitBefore(std::uint64_t nowNs) const;
   // A picture was handed over at `handedNs` and the present returned at `returnedNs`.
   void Presented(std::uint64_t handedNs, std::uint64_t returnedNs);
-  Mode mode() const { return mode_; }
 
  private:
   Mode mode_;
